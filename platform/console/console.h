@@ -101,6 +101,7 @@ class Console {
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = true;
+  bool shut_down_ = false;
 };
 
 }  // namespace platform
