@@ -1,0 +1,159 @@
+#include "platform/program_switch.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_ops.h"
+#include "platform/files/text_file.h"
+#include "platform/program_error.h"
+
+namespace platform {
+namespace {
+
+constexpr std::array<std::string_view, 4> kMenuNames = {"PBMMENU", "MBMMENU", "ARMMENU", "XQMMENU"};
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsMenuName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = UpperAscii(c);
+  for (std::string_view menu : kMenuNames) {
+    if (upper == menu) return true;
+  }
+  return false;
+}
+
+std::string EnvOrEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool WriteAllTo(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// A new private chain file, named in SUITE_CHAIN for this process and the
+// programs it starts.
+std::string MakePrivateChainFile() {
+  std::string dir = EnvOrEmpty("TMPDIR");
+  if (dir.empty()) dir = "/tmp";
+  std::string name = dir + "/suite-chain.XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) {
+    throw ProgramError(kErrorSwitchFailed, "chain file not created: " + std::string(std::strerror(errno)));
+  }
+  ::close(fd);
+  if (::setenv(kChainEnv, name.c_str(), 1) != 0) {
+    ::unlink(name.c_str());
+    throw ProgramError(kErrorSwitchFailed, "SUITE_CHAIN not set");
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadChainFile() {
+  const std::string path = EnvOrEmpty(kChainEnv);
+  if (path.empty()) return std::nullopt;
+  try {
+    return ReadWholeFile(path);
+  } catch (const ProgramError&) {
+    return std::nullopt;
+  }
+}
+
+void WriteChainFile(std::string_view chain_bytes) {
+  std::string path = EnvOrEmpty(kChainEnv);
+  if (path.empty()) path = MakePrivateChainFile();
+  // The chain file is a host path (not a DOS name): write it next to itself
+  // and rename it over, keeping it private.
+  const std::size_t slash = path.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".suite-chain.XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    throw ProgramError(kErrorSwitchFailed, "chain file not written: " + std::string(std::strerror(errno)));
+  }
+  const bool written = WriteAllTo(fd, chain_bytes) && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int rename_error = written ? errno : error;
+    ::unlink(temp.c_str());
+    throw ProgramError(kErrorSwitchFailed, "chain file " + path + " not written: " + std::strerror(rename_error));
+  }
+  SyncDirectoryOf(path);
+}
+
+bool IsValidProgramName(std::string_view name) {
+  if (name.empty() || name.size() > 8) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ProgramFileName(std::string_view name) {
+  if (!IsValidProgramName(name)) return std::nullopt;
+  if (IsMenuName(name)) return std::string(kMenuProgram);
+  std::string file(name);
+  for (char& c : file) c = LowerAscii(c);
+  return file;
+}
+
+std::string ProgramDirectory() {
+  std::string dir = EnvOrEmpty(kProgramsEnv);
+  if (!dir.empty()) return dir;
+  std::string exe(4096, '\0');
+  const ssize_t got = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  if (got <= 0) return ".";
+  exe.resize(static_cast<std::size_t>(got));
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::optional<std::string> FindProgram(std::string_view name) {
+  const std::optional<std::string> file = ProgramFileName(name);
+  if (!file) return std::nullopt;
+  std::string dir = ProgramDirectory();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const std::string path = dir + *file;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::access(path.c_str(), X_OK) != 0) return std::nullopt;
+  return path;
+}
+
+void SwitchToProgram(std::string_view name, std::string_view chain_bytes) {
+  if (!IsValidProgramName(name)) {
+    throw ProgramError(kErrorNoSuchProgram, "not a program name: \"" + std::string(name) + "\"");
+  }
+  const std::optional<std::string> path = FindProgram(name);
+  if (!path) throw ProgramError(kErrorNoSuchProgram, "no program " + std::string(name));
+  WriteChainFile(chain_bytes);
+  const std::string argv0 = *ProgramFileName(name);
+  char* const argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
+  std::fflush(nullptr);  // output still buffered here would be lost with the process image
+  ::execv(path->c_str(), argv);
+  throw ProgramError(kErrorSwitchFailed, "cannot start " + *path + ": " + std::strerror(errno));
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The program switch: the ChainArea bytes are written to the chain file and
+// the running process is replaced by the next program of the suite.
+//
+// The chain file is named by SUITE_CHAIN. The next program is found by its
+// name only, lower-cased, in the suite's program directory (SUITE_PROGRAMS,
+// else the directory of the running executable); the menu names PBMMENU,
+// MBMMENU, ARMMENU and XQMMENU start the menu stand-in "suitemenu". A name
+// is never a path or a command: anything but 1 to 8 ASCII letters and digits,
+// or a name with no executable there, is a failed switch.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr const char* kChainEnv = "SUITE_CHAIN";
+inline constexpr const char* kProgramsEnv = "SUITE_PROGRAMS";
+inline constexpr const char* kMenuProgram = "suitemenu";
+
+// Program errors of a failed switch.
+inline constexpr int kErrorNoSuchProgram = 53;   // bad name, or no executable of that name
+inline constexpr int kErrorSwitchFailed = 75;    // chain file not written, or the start failed
+
+// The bytes of the chain file named by SUITE_CHAIN; nothing when the
+// variable is unset or empty or the file cannot be read.
+std::optional<std::string> ReadChainFile();
+
+// Write the chain bytes to the SUITE_CHAIN file (a temporary file in the
+// same directory, synced, renamed over). SUITE_CHAIN unset or empty: a new
+// private file (mode 0600) in the temporary directory is made and
+// SUITE_CHAIN set to it in this process's environment. Throws
+// ProgramError(kErrorSwitchFailed) when the file cannot be written.
+void WriteChainFile(std::string_view chain_bytes);
+
+// 1 to 8 ASCII letters and digits.
+bool IsValidProgramName(std::string_view name);
+
+// The executable's file name for a program name: lower case, the four menu
+// names mapped to "suitemenu". Nothing for an invalid name.
+std::optional<std::string> ProgramFileName(std::string_view name);
+
+// The suite's program directory: SUITE_PROGRAMS, else the directory of
+// /proc/self/exe.
+std::string ProgramDirectory();
+
+// The host path of the program's executable (a regular file that may be
+// executed) in the program directory; nothing when there is none.
+std::optional<std::string> FindProgram(std::string_view name);
+
+// Replace this process with the program of that name: check and look up the
+// name, write the chain file, then execv the executable with argv[0] only
+// (the environment is kept, SUITE_CHAIN included). Returns only by throwing:
+// ProgramError(kErrorNoSuchProgram) for a bad or unknown name (nothing is
+// written then), ProgramError(kErrorSwitchFailed) when the chain file cannot
+// be written or the exec fails.
+//
+// The caller restores the terminal (Console::Shutdown) before calling: the
+// exec gives the next program a terminal in its normal state. A caller whose
+// switch fails can take the console up again.
+[[noreturn]] void SwitchToProgram(std::string_view name, std::string_view chain_bytes);
+
+}  // namespace platform
