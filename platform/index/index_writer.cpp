@@ -1,0 +1,277 @@
+#include "platform/index/index_writer.h"
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/index/xqidx_record.h"
+#include "platform/program_error.h"
+
+namespace platform::index {
+
+namespace {
+
+std::uint64_t BlockOffset(std::uint32_t record) { return static_cast<std::uint64_t>(record - 1) * kIndexBlockSize; }
+
+[[noreturn]] void TooMany(const std::string& why) { throw ProgramError(kErrorTooManyRecords, why); }
+
+void WriteTreeBlock(IndexWriter& w, TreeBlockKind kind, const std::vector<IndexEntry>& entries) {
+  ++w.tree_blocks;
+  const std::uint32_t record = static_cast<std::uint32_t>(w.free_blocks + w.tree_blocks + 1);
+  if (record > 65535) TooMany("index file beyond 65535 blocks");
+  w.work.WriteAt(BlockOffset(record), EncodeTreeBlock(TreeBlock{kind, entries}, w.spec.key_width));
+}
+
+void WriteFreeBlock(IndexWriter& w, std::uint16_t next) {
+  const std::uint32_t record = static_cast<std::uint32_t>(w.free_blocks + 2);
+  w.work.WriteAt(BlockOffset(record), EncodeFreeRecordBlock(FreeRecordBlock{next, w.pending_free}));
+  ++w.free_blocks;
+  w.pending_free.clear();
+}
+
+void CloseFreeChain(IndexWriter& w) {
+  if (!w.pending_free.empty()) {
+    WriteFreeBlock(w, 0);
+    w.last_free_block_full = false;
+  } else if (w.free_blocks > 0) {
+    // The last block went out full, pointing at a block that never came.
+    const std::uint64_t at = BlockOffset(static_cast<std::uint32_t>(w.free_blocks + 1));
+    std::string block = w.work.ReadAt(at, kIndexBlockSize);
+    if (block.size() != static_cast<std::size_t>(kIndexBlockSize)) RaiseFileError(EIO, "short read of", w.work_index);
+    PutU16(block, 1, 0);
+    w.work.WriteAt(at, block);
+  }
+}
+
+// Streams the sorted key file's records (R + 2 bytes each).
+class SortedKeyReader {
+ public:
+  SortedKeyReader(const std::string& path, int record_size)
+      : file_(path, HostFile::Mode::kRead), record_size_(static_cast<std::size_t>(record_size)) {}
+
+  std::string_view Next() {
+    if (chunk_.size() - at_ < record_size_) {
+      std::string more = file_.ReadAt(offset_, 64 * 1024);
+      offset_ += more.size();
+      chunk_ = chunk_.substr(at_) + more;
+      at_ = 0;
+      if (chunk_.size() < record_size_) RaiseFileError(EIO, "sorted key file ends early:", file_.path());
+    }
+    std::string_view rec = std::string_view(chunk_).substr(at_, record_size_);
+    at_ += record_size_;
+    return rec;
+  }
+
+ private:
+  HostFile file_;
+  std::size_t record_size_;
+  std::string chunk_;
+  std::size_t at_ = 0;
+  std::uint64_t offset_ = 0;
+};
+
+}  // namespace
+
+std::string EffectiveCompanyCode(const std::string& company_code) {
+  if (company_code.empty() || company_code.find_first_not_of(' ') == std::string::npos) return "$$$";
+  return company_code;
+}
+
+std::string WorkIndexName(const std::string& directory, const std::string& company_code) {
+  return directory + "KEY." + EffectiveCompanyCode(company_code);
+}
+
+std::string SortedKeyFileName(const std::string& directory, const std::string& company_code) {
+  return directory + "IDXSORT." + EffectiveCompanyCode(company_code);
+}
+
+std::uint32_t DataRecordCount(std::uint64_t file_length, int record_length) {
+  const std::uint64_t len = static_cast<std::uint64_t>(record_length);
+  std::uint64_t n = file_length / len;
+  const std::uint64_t rem = file_length % len;
+  if (2 * rem > len || (2 * rem == len && n % 2 == 1)) ++n;
+  return n > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
+}
+
+IndexWriter MakeIndexWriter(const RebuildRequest& request) {
+  if (request.main_slot >= request.key_slots.size()) throw ProgramError(kErrorBadKeyDefinition, "no key slots");
+  IndexWriter w;
+  try {
+    w.spec = FileSpecFromSlots(request.key_slots, request.main_slot);
+  } catch (const std::out_of_range&) {
+    throw ProgramError(kErrorBadKeyDefinition, "the file's key slots run past the table");
+  }
+  if (std::string why = CheckIndexFileSpec(w.spec); !why.empty()) throw ProgramError(kErrorBadKeyDefinition, why);
+  w.data_file = request.data_file;
+  w.company_code = EffectiveCompanyCode(request.company_code);
+  w.work_dir = request.work_dir.empty() ? DirectoryOf(request.data_file) : request.work_dir;
+  if (!w.work_dir.empty() && w.work_dir.back() != '/') w.work_dir += '/';
+  w.work_index = WorkIndexName(DirectoryOf(request.index_file), w.company_code);
+  w.sorted_file = SortedKeyFileName(w.work_dir, w.company_code);
+  w.sort = request.sort ? request.sort : KeySortFunction(ExternalKeySort);
+  w.sort_run_entries = request.sort_run_entries;
+  w.record_counter = request.record_counter;
+  return w;
+}
+
+std::vector<std::string> BuildRecordKeys(std::string_view record, std::uint32_t record_number,
+                                         const IndexFileSpec& spec) {
+  std::vector<std::string> entries;
+  for (const RecordKey& key : BuildRecordKeys(record, spec)) entries.push_back(KeyEntryText(key.text, record_number));
+  return entries;
+}
+
+void AddFreeRecord(IndexWriter& w, std::uint32_t record_number) {
+  if (record_number > kMaxDataRecords) TooMany("more than 65535 data records");
+  w.pending_free.push_back(StoredRecordNumber(record_number));
+  if (w.pending_free.size() == static_cast<std::size_t>(kFreeRecordsPerBlock)) {
+    WriteFreeBlock(w, static_cast<std::uint16_t>(w.free_blocks + 3));
+    w.last_free_block_full = true;
+  }
+}
+
+std::vector<SortEntry> AddKeySentinels(const IndexWriter& w) {
+  std::vector<SortEntry> sentinels;
+  std::uint32_t number = w.record_count;
+  for (int n = w.spec.KeyCount() - 2; n >= 0; --n) {
+    if (++number > kMaxDataRecords) TooMany("more than 65535 records with the end entries");
+    sentinels.push_back(SortEntry{StoredRecordNumber(number), KeyEntryText(EndEntryKey(w.spec, n), 0)});
+  }
+  return sentinels;
+}
+
+void BuildKeysAndFreeList(IndexWriter& w) {
+  RemoveFile(w.work_index);
+  w.work = HostFile(w.work_index, HostFile::Mode::kCreateTruncate);
+  w.pending_free.clear();
+  w.free_blocks = 0;
+  w.last_free_block_full = false;
+  w.tree_blocks = 0;
+  w.leaf_blocks = 0;
+  w.root_block = 0;
+
+  std::uint64_t length = HostFile(w.data_file, HostFile::Mode::kRead).Size();
+  if (length == 0) {
+    // An empty data file becomes one empty record, so that it has a free one.
+    HostFile data(w.data_file, HostFile::Mode::kReadWrite);
+    data.WriteAt(0, std::string(static_cast<std::size_t>(w.spec.record_length), '\0'));
+    data.Sync();
+    data.Close();
+    length = static_cast<std::uint64_t>(w.spec.record_length);
+  }
+  w.record_count = DataRecordCount(length, w.spec.record_length);
+  if (w.record_count > kMaxDataRecords) TooMany("more than 65535 data records");
+
+  KeySortJob job;
+  job.data_file = w.data_file;
+  job.record_length = w.spec.record_length;
+  job.record_count = w.record_count;
+  job.entry_length = w.spec.key_width + 5;
+  job.work_dir = w.work_dir;
+  job.company_code = w.company_code;
+  job.sorted_file = w.sorted_file;
+  job.run_entries = w.sort_run_entries;
+  job.build_record_keys = [&w](std::string_view record, std::uint32_t r) { return BuildRecordKeys(record, r, w.spec); };
+  job.add_free_record = [&w](std::uint32_t r) { AddFreeRecord(w, r); };
+  job.add_key_sentinels = [&w]() { return AddKeySentinels(w); };
+  job.record_counter = w.record_counter;
+  w.sorted_entries = w.sort(job);
+  CloseFreeChain(w);
+}
+
+void WriteLeafBlocks(IndexWriter& w) {
+  const int width = w.spec.key_width;
+  const std::size_t per_block = static_cast<std::size_t>(w.spec.EntriesPerBlock());
+  std::vector<IndexEntry> pending;
+  SortedKeyReader reader(w.sorted_file, width + 7);
+  for (std::uint32_t i = 0; i < w.sorted_entries; ++i) {
+    const std::string_view rec = reader.Next();
+    const std::string_view text = rec.substr(2, static_cast<std::size_t>(width) + 5);
+    if (IsEmptyRecord(text)) continue;
+    const int number = DictionaryNumber(text.substr(static_cast<std::size_t>(width)));
+    pending.push_back(IndexEntry{std::string(text.substr(0, width)), static_cast<std::uint16_t>(number & 0xFFFF)});
+    if (pending.size() == per_block) {
+      WriteTreeBlock(w, TreeBlockKind::kLeaf, pending);
+      pending.clear();
+    }
+  }
+  pending.push_back(IndexEntry{FinalEndEntryKey(width), 0});
+  WriteTreeBlock(w, TreeBlockKind::kLeaf, pending);
+  w.leaf_blocks = w.tree_blocks;
+}
+
+void BuildUpperLevels(IndexWriter& w) {
+  const std::size_t per_block = static_cast<std::size_t>(w.spec.EntriesPerBlock());
+  std::uint32_t first = static_cast<std::uint32_t>(w.free_blocks + 2);
+  std::uint32_t last = static_cast<std::uint32_t>(w.free_blocks + 1 + w.leaf_blocks);
+  for (;;) {
+    const int blocks_before = w.tree_blocks;
+    std::vector<IndexEntry> pending;
+    for (std::uint32_t r = first; r <= last; ++r) {
+      const Decoded<TreeBlock> block = DecodeTreeBlock(w.work.ReadAt(BlockOffset(r), kIndexBlockSize), w.spec.key_width);
+      if (!block.ok() || block.value->entries.empty()) RaiseFileError(EIO, "bad block read back from", w.work_index);
+      pending.push_back(IndexEntry{block.value->entries.back().key, static_cast<std::uint16_t>(r)});
+      if (pending.size() == per_block) {
+        WriteTreeBlock(w, TreeBlockKind::kUpper, pending);
+        pending.clear();
+      }
+    }
+    if (!pending.empty()) WriteTreeBlock(w, TreeBlockKind::kUpper, pending);
+    const int made = w.tree_blocks - blocks_before;
+    first = last + 1;
+    last = static_cast<std::uint32_t>(w.free_blocks + w.tree_blocks + 1);
+    if (made < 2) break;
+  }
+  w.root_block = static_cast<std::uint16_t>(w.free_blocks + w.tree_blocks + 1);
+}
+
+std::string BuildKeyDescription(const IndexFileSpec& spec) {
+  return EncodeKeyDescription(MakeRebuildHeader(spec, 0, 0, false));
+}
+
+void WriteIndexHeader(IndexWriter& w) {
+  const IndexHeader header = MakeRebuildHeader(w.spec, w.root_block, w.record_count, w.free_blocks > 0);
+  w.work.WriteAt(0, EncodeIndexHeader(header));
+  w.work.Sync();
+  w.work.Close();
+}
+
+void InstallNewIndex(const IndexWriter& w, const std::string& index_file) { ReplaceFile(w.work_index, index_file); }
+
+RebuildResult RebuildIndex(const RebuildRequest& request) {
+  IndexWriter w = MakeIndexWriter(request);
+  BuildKeyDescription(w.spec);  // error 121 before any file is touched
+  try {
+    BuildKeysAndFreeList(w);
+    WriteLeafBlocks(w);
+    BuildUpperLevels(w);
+    WriteIndexHeader(w);
+    InstallNewIndex(w, request.index_file);
+  } catch (...) {
+    w.work = HostFile();
+    try {
+      RemoveFile(w.work_index);
+      RemoveFile(w.sorted_file);
+    } catch (...) {
+    }
+    throw;
+  }
+  RemoveFile(w.sorted_file);
+  return RebuildResult{w.record_count, w.sorted_entries, w.free_blocks, w.leaf_blocks,
+                       w.tree_blocks - w.leaf_blocks, w.root_block};
+}
+
+RebuildResult WriteEmptyIndex(const RebuildRequest& request) {
+  HostFile(request.data_file, HostFile::Mode::kCreateKeep).Close();
+  return RebuildIndex(request);
+}
+
+std::string EmptyIndexImage(const IndexFileSpec& spec) {
+  const std::string final_key = FinalEndEntryKey(spec.key_width);
+  std::string image = EncodeIndexHeader(MakeRebuildHeader(spec, 4, 1, true));
+  image += EncodeFreeRecordBlock(FreeRecordBlock{0, {1}});
+  image += EncodeTreeBlock(TreeBlock{TreeBlockKind::kLeaf, {IndexEntry{final_key, 0}}}, spec.key_width);
+  image += EncodeTreeBlock(TreeBlock{TreeBlockKind::kUpper, {IndexEntry{final_key, 3}}}, spec.key_width);
+  return image;
+}
+
+}  // namespace platform::index

@@ -1,0 +1,102 @@
+#include "platform/index/key_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/index/index_format.h"
+#include "platform/index/index_testing.h"
+
+namespace platform::index {
+namespace {
+
+using testing::Records;
+using testing::TempDir;
+using testing::WriteAll;
+
+// A job over a data file whose records each give one entry per byte pair.
+struct SortFixture {
+  TempDir dir;
+  std::vector<std::uint32_t> free_records;
+  std::vector<std::uint32_t> counted;
+
+  KeySortJob Job(const std::vector<std::string>& records, int length, std::size_t run_entries,
+                 std::vector<SortEntry> sentinels = {}) {
+    WriteAll(dir.File("D.DAT"), Records(records, length));
+    KeySortJob job;
+    job.data_file = dir.File("D.DAT");
+    job.record_length = length;
+    job.record_count = static_cast<std::uint32_t>(records.size());
+    job.entry_length = length + 5;
+    job.work_dir = dir.path();
+    job.company_code = "CO";
+    job.sorted_file = dir.File("IDXSORT.CO");
+    job.run_entries = run_entries;
+    job.build_record_keys = [length](std::string_view record, std::uint32_t r) {
+      return std::vector<std::string>{KeyEntryText(record.substr(0, length), r)};
+    };
+    job.add_free_record = [this](std::uint32_t r) { free_records.push_back(r); };
+    job.add_key_sentinels = [sentinels] { return sentinels; };
+    job.record_counter = [this](std::uint32_t r) { counted.push_back(r); };
+    return job;
+  }
+};
+
+TEST(ExternalKeySort, TinyRunsGiveTheSameOrderAsOneSort) {
+  std::mt19937 random(7);
+  std::vector<std::string> records;
+  for (int i = 0; i < 500; ++i) {
+    std::string r(3, '\0');
+    for (char& c : r) c = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);  // 0 and 255 are data too
+    if (i % 50 == 0) r = std::string(3, '\0');  // some empty records
+    records.push_back(r);
+  }
+  for (std::size_t run_entries : {std::size_t{1}, std::size_t{3}, std::size_t{1200}}) {
+    SortFixture f;
+    const std::vector<SortEntry> sentinels = {{501, "\xFF\xFF\xFF" "00000"}};
+    const std::uint32_t count = ExternalKeySort(f.Job(records, 3, run_entries, sentinels));
+
+    std::vector<SortEntry> expected = sentinels;
+    std::vector<std::uint32_t> expected_free;
+    for (std::uint32_t r = 1; r <= records.size(); ++r) {
+      if (IsEmptyRecord(records[r - 1])) {
+        expected_free.push_back(r);
+      } else {
+        expected.push_back(SortEntry{static_cast<std::uint16_t>(r), KeyEntryText(records[r - 1], r)});
+      }
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const SortEntry& a, const SortEntry& b) { return CompareKeys(a.text, b.text) < 0; });
+    EXPECT_EQ(count, expected.size());
+    EXPECT_EQ(ReadSortFile(f.dir.File("IDXSORT.CO"), 8), expected) << run_entries;
+    EXPECT_EQ(f.free_records, expected_free);
+    EXPECT_EQ(f.counted.size(), records.size());
+    // Run files are gone; only the data and the sorted key file remain.
+    EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"D.DAT", "IDXSORT.CO"})) << run_entries;
+  }
+}
+
+TEST(ExternalKeySort, NothingToSortGivesOnlyTheEndRecord) {
+  SortFixture f;
+  EXPECT_EQ(ExternalKeySort(f.Job({"", ""}, 4, 1200)), 0u);
+  EXPECT_TRUE(ReadSortFile(f.dir.File("IDXSORT.CO"), 9).empty());
+  EXPECT_EQ(testing::ReadAll(f.dir.File("IDXSORT.CO")).size(), 11u);  // one end record
+  EXPECT_EQ(f.free_records, (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST(ExternalKeySort, AFailingCallbackLeavesNoRunFiles) {
+  SortFixture f;
+  KeySortJob job = f.Job({"AAAA", "BBBB", "CCCC"}, 4, 1);
+  job.add_key_sentinels = []() -> std::vector<SortEntry> { throw std::runtime_error("stop"); };
+  EXPECT_THROW(ExternalKeySort(job), std::runtime_error);
+  EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"D.DAT"}));
+}
+
+TEST(RunFileName, ThreeDigits) {
+  EXPECT_EQ(RunFileName(7, "ABC"), "sort007.ABC");
+  EXPECT_EQ(RunFileName(12, "$$$"), "sort012.$$$");
+}
+
+}  // namespace
+}  // namespace platform::index
