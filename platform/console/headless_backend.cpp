@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <algorithm>
+#include <stdlib.h>
 
 #include "platform/console/screen_dump.h"
 
@@ -99,7 +101,9 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::FromEnvironment() {
     script_text = text.str();
   }
   try {
-    return std::make_unique<HeadlessBackend>(ParseKeyScript(script_text), std::move(options));
+    auto backend = std::make_unique<HeadlessBackend>(ParseKeyScript(script_text), std::move(options));
+    backend->ResumeFromEnvironment();
+    return backend;
   } catch (const KeyScriptError& e) {
     RefuseToStart(std::string("SUITE_KEYS: ") + e.what());
   }
@@ -153,6 +157,28 @@ void HeadlessBackend::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   Dump();
+  if (from_environment_) HandOnToNextProgram();
+}
+
+// A program switch replaces the process but keeps its environment: the
+// next program of a scripted run goes on with the keys and the clock where
+// this one left them, as one operator at one keyboard would.
+void HeadlessBackend::HandOnToNextProgram() const {
+  ::setenv(kKeysStepVariable, std::to_string(next_).c_str(), 1);
+  ::setenv(kClockElapsedVariable, std::to_string(elapsed_ms_).c_str(), 1);
+}
+
+void HeadlessBackend::ResumeFromEnvironment() {
+  auto read = [](const char* name) -> long long {
+    const char* v = Env(name);
+    if (!v) return 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v, &end, 10);
+    return (end && *end == '\0' && n > 0) ? n : 0;
+  };
+  from_environment_ = true;
+  next_ = std::min<std::size_t>(static_cast<std::size_t>(read(kKeysStepVariable)), script_.size());
+  elapsed_ms_ = read(kClockElapsedVariable);
 }
 
 void HeadlessBackend::Dump() { AppendTo(options_.dump_path, ScreenDump(image_)); }

@@ -33,6 +33,11 @@ struct HeadlessOptions {
   std::function<void(int status)> exit_process;
 };
 
+// Carried in the environment from one program of a scripted run to the
+// next: how many script steps and milliseconds the earlier programs used.
+inline constexpr const char* kKeysStepVariable = "SUITE_KEYS_STEP";
+inline constexpr const char* kClockElapsedVariable = "SUITE_CLOCK_ELAPSED_MS";
+
 class HeadlessBackend : public ConsoleBackend {
  public:
   HeadlessBackend(std::vector<ScriptStep> script, HeadlessOptions options);
@@ -64,6 +69,8 @@ class HeadlessBackend : public ConsoleBackend {
   std::chrono::milliseconds Elapsed() const { return std::chrono::milliseconds(elapsed_ms_); }
 
  private:
+  void HandOnToNextProgram() const;
+  void ResumeFromEnvironment();
   void AppendTo(const std::string& path, const std::string& text);
 
   std::vector<ScriptStep> script_;
@@ -78,6 +85,7 @@ class HeadlessBackend : public ConsoleBackend {
   // key no one will type, and its next idle ends the run.
   bool starved_ = false;
   bool shut_down_ = false;
+  bool from_environment_ = false;  // only a run set up by the environment hands on
 };
 
 }  // namespace platform

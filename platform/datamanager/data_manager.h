@@ -40,6 +40,27 @@ enum DataManagerOp : int {
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusDuplicateKey = 5;
 inline constexpr int kStatusChanged = 80;
+// Further statuses (any non-zero status after a read means "not done").
+inline constexpr int kStatusNotOffered = 1;        // ops 15, 28 and unknown ops
+inline constexpr int kStatusBadIndex = 2;          // open: the index fails its checks or does not match the data file
+inline constexpr int kStatusNotOpen = 3;           // the file of the call is not open
+inline constexpr int kStatusNotFound = 4;          // get equal, get by position: no such record
+inline constexpr int kStatusBadKeyNumber = 6;      // key number outside the file's keys
+inline constexpr int kStatusNoCurrentRecord = 8;   // update, delete, get position without a current record
+inline constexpr int kStatusEndOfFile = 9;         // next, previous, first, last, >=: no record there
+inline constexpr int kStatusEmptyRecord = 10;      // insert, update of an all-zero record: nothing written
+inline constexpr int kStatusFileNotFound = 12;     // open: no such data or index file, or a name that is not a file name
+inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX entry for the name
+inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
+inline constexpr int kStatusFileHeld = 85;         // another process holds the file (op 19) beyond the wait
+
+// Fatal error numbers, handed back in error_number (the caller raises them).
+inline constexpr int kErrorDataManagerIo = 30;      // a read, write or sync of a data, index or journal file failed
+inline constexpr int kErrorIndexCorrupt = 31;       // a damaged index block met during an operation
+inline constexpr int kErrorRecordLength = 32;       // the record buffer is not the file's record length
+inline constexpr int kErrorDataFileFull = 33;       // insert beyond 65535 records
+inline constexpr int kErrorIndexFull = 35;          // the index would pass 65535 blocks
+inline constexpr int kErrorJournal = 34;            // a rollback journal cannot be read or applied
 
 // The sixteen arguments of one call, in their order.
 struct DataManagerCall {
@@ -65,6 +86,12 @@ class DataManager {
  public:
   struct Options {
     std::string data_dir;  // host directory holding NAME.DAT and NAME.IDX
+    // How long an operation waits for a file another process holds with op 19
+    // before it answers kStatusFileHeld; op 19 waits as long for its hold.
+    int hold_wait_ms = 10000;
+    // Sync journal and files to the disk on every write (off only for tests
+    // that need no durability against power loss).
+    bool sync = true;
   };
   explicit DataManager(Options options);
   ~DataManager();

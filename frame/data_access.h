@@ -1,0 +1,172 @@
+// Data-file access: CallDataManager, the one entry to the DataManager, and
+// the access routine every data file is reached through.
+//
+// A program holds one DataFile per data file it uses (inside its own state
+// struct). The DataFile carries the file's control words, file number and
+// record length, and the record buffer its field layout is bound to. The
+// access routine hands that buffer to the DataManager before each call and
+// takes the DataManager's buffer back after it, so a layout view over
+// DataFile::record is the bound record, and it stays valid after a close.
+// Call a file only through its access routine (AccessFile or a named one).
+#pragma once
+
+#include <string>
+
+#include "frame/frame.h"
+#include "frame/records/client_record.h"
+#include "frame/records/employee_record.h"
+#include "frame/records/estimate_record.h"
+#include "frame/records/field.h"
+#include "frame/records/job_record.h"
+#include "frame/records/job_text_record.h"
+#include "frame/records/jt_control_record.h"
+#include "frame/records/jt_master_record.h"
+#include "frame/records/pb_control_record.h"
+#include "frame/records/pb_master_record.h"
+#include "frame/records/shared_job_record.h"
+#include "frame/records/tax_record.h"
+
+namespace frame {
+
+// One data file as a program holds it.
+struct DataFile {
+  FileWords words;     // control words (zero until the first open), number, length
+  std::string record;  // the record buffer the layout is bound to
+  bool bound = false;  // the layout has been bound (after a good open or create)
+
+  // The bound record, or nullptr: a layout view over it reads empty text and
+  // writes nowhere while the file was never bound.
+  std::string* bound_record() { return bound ? &record : nullptr; }
+};
+
+// Performs data.op on the file named in data.file_name with all the
+// data-access variables. Op 19 first puts the name's length byte in front of
+// the file name and logs it (LogLockName). A non-zero error number from the
+// DataManager is raised as platform::ProgramError(number). After op 27 the
+// key buffer is copied into the returned key. Returns data.status.
+int CallDataManager(Frame& f);
+
+// What makes one file's access routine.
+struct FileRule {
+  const char* logical_name = "";
+  int layout_length = 0;  // the layout's record length (the blank binding)
+  // The open condition: nullptr = always performed.
+  bool (*performed)(const Frame&) = nullptr;
+  // The not-found text put in a field after a failed get equal (text empty = none).
+  records::Field not_found_field{1, 0};
+  const char* not_found_text = "";
+  // Binds the layout after an open or create whatever the status (to a blank
+  // record of the layout's length when the open failed).
+  bool bind_after_any_open = false;
+  // Sets the record's last character to "X" before every call (JTCTL).
+  bool mark_last_character = false;
+  // Runs after the not-found text is put (EMPLOYEE's "000" rule).
+  void (*after_not_found)(std::string& record) = nullptr;
+};
+
+// The access-routine template: the caller sets data.op, the key fields of the
+// record (or the search key) and data.key_number; the routine performs op on
+// the file and leaves status, the bound record and the whole-record text.
+// When the open condition fails it sets status 0 and does nothing else.
+// Returns data.status.
+int AccessFile(Frame& f, DataFile& file, const FileRule& rule);
+
+// The open conditions of the shared files.
+bool PbModuleInstalled(const Frame& f);            // ModuleFlags PB non-zero
+bool PbControlWanted(const Frame& f);              // SuiteConfig 161 is "1" or PB installed
+bool JobTicketModuleInstalled(const Frame& f);     // SuiteConfig 161 is not "0"
+bool JobEstimateModuleInstalled(const Frame& f);   // SuiteConfig 165 is not "0"
+
+// The rules of the shared files, for every program that opens them.
+extern const FileRule kJobFileRule;
+extern const FileRule kClientFileRule;
+extern const FileRule kEmployeeFileRule;
+extern const FileRule kPbMasterFileRule;
+extern const FileRule kPbControlFileRule;
+extern const FileRule kJtControlFileRule;
+extern const FileRule kJtMasterFileRule;
+extern const FileRule kJtTicketFileRule;
+extern const FileRule kEstimateFileRule;
+extern const FileRule kJobTextFileRule;
+extern const FileRule kTaxFileRule;
+extern const FileRule kSharedJobFileRule;
+
+// The rules of the other programs' files, on the same template.
+extern const FileRule kDepartmentFileRule;        // XQDEPT: "*** Not in file ***" in the name
+extern const FileRule kOfficeFileRule;            // XQOFFICE
+extern const FileRule kBillingCategoryFileRule;   // BILLCAT: "** Not a billing category"
+extern const FileRule kClientRateFileRule;        // PBRATES
+extern const FileRule kFinanceTermsFileRule;      // ARCLFIN
+extern const FileRule kApprovedJobsFileRule;      // PBOKJOBS
+extern const FileRule kPrinterFileRule;           // XQPRNTRS
+extern const FileRule kTimeHistoryFileRule;       // THMASTER: only when TH is installed
+extern const FileRule kProfitFileRule;            // PRMAST: only when PR is installed
+extern const FileRule kDictionaryFileRule;        // XQIDX
+
+bool TimeHistoryInstalled(const Frame& f);     // ModuleFlags TH non-zero
+bool ProfitReportingInstalled(const Frame& f); // ModuleFlags PR non-zero
+
+// Not-found texts.
+inline constexpr const char* kNotInJobFile = "*** Not in Job file ***";
+inline constexpr const char* kNotInFile = "*** Not in file ***";
+inline constexpr const char* kNotInEmployeeFile = "* Not in Employee file *";
+inline constexpr const char* kNotAssigned = "* Not Assigned  *";
+inline constexpr const char* kNotInEstimateFile = "**Not in Estimate File**";
+inline constexpr const char* kNotABillingCategory = "** Not a billing category";
+
+// The positions of ModuleFlags: PB, PR, GL, AR, MB, AP, TH.
+inline constexpr int kModulePB = 0, kModulePR = 1, kModuleGL = 2, kModuleAR = 3, kModuleMB = 4,
+                     kModuleAP = 5, kModuleTH = 6;
+
+// JOBEDIT's access routines (any program may use them on its own DataFile).
+int OpenJobFile(Frame& f, DataFile& file);
+int OpenClientFile(Frame& f, DataFile& file);
+int OpenEmployeeFile(Frame& f, DataFile& file);
+int OpenPbMasterFile(Frame& f, DataFile& file);
+int OpenPbControlFile(Frame& f, DataFile& file);
+int OpenJtControlFile(Frame& f, DataFile& file);
+int OpenJtMasterFile(Frame& f, DataFile& file);
+int OpenJtTicketFile(Frame& f, DataFile& file);
+int OpenEstimateFile(Frame& f, DataFile& file);
+int OpenJobTextFile(Frame& f, DataFile& file);
+int OpenTaxFile(Frame& f, DataFile& file);
+int OpenSharedJobFile(Frame& f, DataFile& file);
+
+// The files of the job program, with their bound record views.
+struct JobFiles {
+  DataFile job, client, employee, pb_master, pb_control, jt_control, jt_master, jt_ticket,
+      estimate, job_text, tax, shared_job;
+
+  records::JobRecord job_record() { return records::JobRecord(job.bound_record()); }
+  records::ClientRecord client_record() { return records::ClientRecord(client.bound_record()); }
+  records::EmployeeRecord employee_record() {
+    return records::EmployeeRecord(employee.bound_record());
+  }
+  records::PbMasterRecord pb_master_record() {
+    return records::PbMasterRecord(pb_master.bound_record());
+  }
+  records::PbControlRecord pb_control_record() {
+    return records::PbControlRecord(pb_control.bound_record());
+  }
+  records::JtControlRecord jt_control_record() {
+    return records::JtControlRecord(jt_control.bound_record());
+  }
+  records::JtMasterRecord jt_master_record() {
+    return records::JtMasterRecord(jt_master.bound_record());
+  }
+  records::JtTicketRecord jt_ticket_record() {
+    return records::JtTicketRecord(jt_ticket.bound_record());
+  }
+  records::EstimateRecord estimate_record() {
+    return records::EstimateRecord(estimate.bound_record());
+  }
+  records::JobTextRecord job_text_record() {
+    return records::JobTextRecord(job_text.bound_record());
+  }
+  records::TaxRecord tax_record() { return records::TaxRecord(tax.bound_record()); }
+  records::SharedJobRecord shared_job_record() {
+    return records::SharedJobRecord(shared_job.bound_record());
+  }
+};
+
+}  // namespace frame

@@ -1,0 +1,124 @@
+#include "frame/data_access.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/program_error.h"
+
+namespace frame {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::kOpClose;
+using platform::kOpGetEqual;
+using platform::kOpInsert;
+using platform::kOpOpen;
+
+class DataAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() /
+            ("data_access_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               .string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    dm_ = std::make_unique<platform::DataManager>(platform::DataManager::Options{dir_});
+    f_.dm = dm_.get();
+    f_.chain.DataPath = dir_;
+    f_.chain.SuiteConfig = std::string(400, ' ');
+  }
+  void TearDown() override {
+    f_.dm = nullptr;
+    dm_.reset();
+    fs::remove_all(dir_);
+  }
+  void SetConfig(int position, char c) { f_.chain.SuiteConfig[position - 1] = c; }
+  int Run(int (*routine)(Frame&, DataFile&), DataFile& file, int op, int key_number = 0) {
+    f_.data.op = op;
+    f_.data.key_number = key_number;
+    return routine(f_, file);
+  }
+
+  std::string dir_;
+  std::unique_ptr<platform::DataManager> dm_;
+  Frame f_;
+};
+
+// A routine whose open condition fails reports success and touches nothing:
+// neither the file, the buffer, the words nor the data-access variables.
+TEST_F(DataAccessTest, SwitchedOffFilesReturnStatusZeroWithoutEffect) {
+  f_.chain.ModuleFlags[0] = 0;  // PB not installed
+  SetConfig(161, '0');          // no job tickets
+  SetConfig(165, '0');          // no estimates
+  struct Case {
+    int (*routine)(Frame&, DataFile&);
+  } cases[] = {{OpenPbMasterFile}, {OpenPbControlFile}, {OpenJtControlFile},
+               {OpenJtMasterFile}, {OpenJtTicketFile},  {OpenEstimateFile}};
+  for (const auto& c : cases) {
+    for (int op : {kOpOpen, kOpGetEqual, kOpInsert, kOpClose}) {
+      DataFile file;
+      file.record = "untouched";
+      file.bound = true;
+      f_.data.status = 77;
+      f_.data.file_name = "BEFORE";
+      EXPECT_EQ(Run(c.routine, file, op), 0);
+      EXPECT_EQ(f_.data.status, 0);
+      EXPECT_EQ(file.record, "untouched");
+      EXPECT_EQ(file.words.control2, 0);
+      EXPECT_EQ(f_.data.file_name, "BEFORE");
+    }
+  }
+  for (const FileRule* rule : {&kTimeHistoryFileRule, &kProfitFileRule}) {
+    DataFile file;
+    f_.data.op = kOpOpen;
+    f_.data.status = 77;
+    EXPECT_EQ(AccessFile(f_, file, *rule), 0);
+    EXPECT_FALSE(file.bound);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(DataAccessTest, OpenConditionsFollowTheModuleSettings) {
+  SetConfig(161, ' ');
+  EXPECT_TRUE(JobTicketModuleInstalled(f_));  // anything but "0"
+  EXPECT_FALSE(PbControlWanted(f_));
+  SetConfig(161, '1');
+  EXPECT_TRUE(PbControlWanted(f_));
+  SetConfig(161, '0');
+  EXPECT_FALSE(JobTicketModuleInstalled(f_));
+  f_.chain.ModuleFlags[0] = 1;
+  EXPECT_TRUE(PbControlWanted(f_));
+  EXPECT_TRUE(PbModuleInstalled(f_));
+  f_.chain.SuiteConfig.clear();  // a short SuiteConfig reads as blanks
+  EXPECT_TRUE(JobEstimateModuleInstalled(f_));
+}
+
+// PBCONTRL and PBTAX bind their layout even when the open fails: to a blank
+// record of their own length, whatever the buffer held before.
+TEST_F(DataAccessTest, FailedOpenOfControlAndTaxBindsABlankRecord) {
+  f_.chain.ModuleFlags[0] = 1;
+  struct Case {
+    int (*routine)(Frame&, DataFile&);
+    int length;
+  } cases[] = {{OpenPbControlFile, records::PbControlRecord::kLength},
+               {OpenTaxFile, records::TaxRecord::kLength}};
+  for (const auto& c : cases) {
+    DataFile file;
+    file.record = "garbage from before";
+    f_.data.record_length = 9;  // another file's length
+    EXPECT_NE(Run(c.routine, file, kOpOpen), 0);  // no such file in the directory
+    EXPECT_TRUE(file.bound);
+    EXPECT_EQ(file.record, std::string(c.length, ' '));
+    EXPECT_EQ(file.words.record_length, c.length);
+  }
+  // The other files stay unbound after a failed open.
+  DataFile job;
+  EXPECT_NE(Run(OpenJobFile, job, kOpOpen), 0);
+  EXPECT_FALSE(job.bound);
+  EXPECT_EQ(records::JobRecord(job.bound_record()).title_line1(), "");
+}
+
+}  // namespace
+}  // namespace frame

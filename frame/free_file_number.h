@@ -1,0 +1,16 @@
+// A free file number for a file opened directly (report, sort, work files).
+#pragma once
+
+#include "frame/frame.h"
+
+namespace frame {
+
+inline constexpr int kErrorNoFreeFileNumber = 246;
+
+// The first free file number from `first_to_try` on (callers use 1).
+// Program error 246 when none is free. Opens nothing.
+// The number is marked in use until ReleaseFileNumber.
+int FreeFileNumber(Frame& f, int first_to_try = 1);
+void ReleaseFileNumber(Frame& f, int number);
+
+}  // namespace frame

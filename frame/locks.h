@@ -1,0 +1,40 @@
+// File locks and lock names: LockFile / UnlockFile for a program that needs a
+// file to itself, LogLockName for the names locked through op 19 (the
+// LockList, and on a network the logical records), QueryFileLock.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+
+namespace frame {
+
+inline constexpr int kErrorLockFailed = 249;
+inline constexpr int kLockListEntryWidth = 9;
+
+// One LockList entry: the counted name (length byte + name) and blanks to 9
+// characters. Program error 249 for a name longer than 8 characters.
+std::string LockListEntry(std::string_view counted_name);
+
+// Locks (lock flag TRUE) or unlocks (FALSE) the file named in data.file_name.
+// Program error 249 on failure.
+void LockFile(Frame& f, int timeout_ms = 0);
+void UnlockFile(Frame& f);
+// The common body: status := 0, LockService, status non-zero -> error 249.
+void SetFileLock(Frame& f, int timeout_ms = 0);
+
+// Hands NetworkFlag, the lock word, the file name and the lock name to
+// LockStateService; callers do not use the result (0 free, 1 held here,
+// 2 held by another workstation, 3 bad name or fault).
+int QueryFileLock(Frame& f);
+
+// Appends data.file_name (already carrying its length byte) to the LockList;
+// on a network (NetworkFlag non-zero) builds the lock name and logs it as a
+// logical record. Program error 249 when the log fails or the name is bad.
+void LogLockName(Frame& f);
+
+// The host data directory of the run (DataPath, "\" as "/"; "." when empty).
+std::string DataDirectory(const Frame& f);
+
+}  // namespace frame

@@ -1,0 +1,151 @@
+#include "frame/locks.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "frame/file_access.h"
+#include "platform/program_error.h"
+
+namespace frame {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() /
+            ("locks_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               .string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    f_.chain.DataPath = dir_;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int ErrorOf(void (*routine)(Frame&)) {
+    try {
+      routine(f_);
+    } catch (const platform::ProgramError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  std::string dir_;
+  Frame f_;
+};
+
+TEST_F(LocksTest, LockListHoldsEveryLoggedNameEvenTwice) {
+  for (const char* name : {"XQJOB", "JOB", "XQJOB"}) {
+    f_.data.file_name = std::string(1, static_cast<char>(std::strlen(name))) + name;
+    LogLockName(f_);
+  }
+  EXPECT_EQ(f_.data.LockList,
+            "\x05XQJOB   "
+            "\x03JOB     "
+            "\x05XQJOB   ");
+  EXPECT_FALSE(fs::exists(dir_ + "/LOCKS"));  // no network: nothing logged outside
+}
+
+TEST_F(LocksTest, OnANetworkTheNameIsLoggedAsALockFile) {
+  f_.NetworkFlag = 1;
+  f_.data.file_name = "\x08PBMASTER";
+  LogLockName(f_);
+  EXPECT_EQ(f_.data.lock_name, "PBMASTER");
+  EXPECT_TRUE(fs::exists(dir_ + "/LOCKS/PBMASTER.LCK"));
+}
+
+TEST_F(LocksTest, BadOrLongNamesAreError249BeforeAnyFileCall) {
+  f_.NetworkFlag = 1;
+  for (const std::string name : {std::string("\x09NINECHARS", 10), std::string("\x05../XX", 6),
+                                 std::string("\x03A/B", 4), std::string("\x00", 1)}) {
+    f_.data.file_name = name;
+    EXPECT_EQ(ErrorOf(LogLockName), kErrorLockFailed) << name;
+  }
+  EXPECT_EQ(f_.data.LockList, "");
+  EXPECT_FALSE(fs::exists(dir_ + "/LOCKS"));
+  f_.data.file_name = "..";
+  EXPECT_EQ(ErrorOf([](Frame& f) { LockFile(f); }), kErrorLockFailed);
+}
+
+// A file locked by one process cannot be locked by another until it is
+// unlocked; a process that dies leaves no lock.
+TEST_F(LocksTest, LockExcludesAnotherProcessUntilUnlocked) {
+  f_.data.file_name = "XQJOB";
+  LockFile(f_);
+  EXPECT_EQ(QueryFileLock(f_), 1);
+  LockFile(f_);  // locking a name again is no fault
+
+  auto child_locks = [this](bool stay_locked) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Frame other;
+      other.chain.DataPath = dir_;
+      other.data.file_name = "XQJOB";
+      int code = 0;
+      try {
+        LockFile(other);
+        code = 0;
+      } catch (const platform::ProgramError& e) {
+        code = e.number() == kErrorLockFailed ? 1 : 2;
+      }
+      if (stay_locked && code == 0) ::_exit(3);  // dies holding the lock
+      ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(child_locks(false), 1);
+  UnlockFile(f_);
+  EXPECT_EQ(QueryFileLock(f_), 0);
+  EXPECT_EQ(child_locks(true), 3);
+  LockFile(f_);  // the dead child's lock is gone
+  EXPECT_EQ(QueryFileLock(f_), 1);
+  UnlockFile(f_);
+  UnlockFile(f_);  // unlocking a name not held is no fault
+}
+
+TEST_F(LocksTest, AnotherRunInTheSameProcessIsAnotherHolder) {
+  f_.data.file_name = "JOB";
+  LockFile(f_);
+  Frame other;
+  other.chain.DataPath = dir_;
+  other.data.file_name = "JOB";
+  EXPECT_EQ(QueryFileLock(other), 2);
+  EXPECT_THROW(LockFile(other), platform::ProgramError);
+  f_.held_locks.ReleaseAll();
+  EXPECT_NO_THROW(LockFile(other));
+}
+
+TEST_F(LocksTest, MakeFileNameUpperCasesBothNames) {
+  f_.data.file_name = "*xqprntrs.dat";
+  std::string second = "data\\job.idx";
+  MakeFileName(f_, second);
+  EXPECT_EQ(f_.data.file_name, "*XQPRNTRS.DAT");
+  EXPECT_EQ(second, "DATA\\JOB.IDX");
+}
+
+TEST_F(LocksTest, FileExistsTakesTheNameAsItStands) {
+  const std::string file = dir_ + "/GETINVFM.HLP";
+  { std::ofstream(file) << "help"; }
+  EXPECT_EQ(FileExists(file), 0);
+  EXPECT_EQ(FileExists(file + std::string(1, '\0')), 0);  // the old convention still works
+  EXPECT_EQ(FileExists(dir_ + "/MISSING.HLP"), 2);
+  EXPECT_EQ(FileExists(dir_), 5);  // a directory is not a file to read
+  EXPECT_EQ(FileExists(file + std::string("\0X", 2)), 2);
+  EXPECT_EQ(FileExists(""), 2);
+  fs::create_directories(dir_ + "/IFF");
+  { std::ofstream(dir_ + "/IFF/ACME.IFF") << "x"; }
+  EXPECT_EQ(FileExists(dir_ + "\\IFF\\ACME.IFF"), 0);
+}
+
+}  // namespace
+}  // namespace frame

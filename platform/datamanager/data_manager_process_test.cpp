@@ -1,0 +1,189 @@
+// Several processes on one file at once: counters incremented with a
+// read-update loop lose no increment, status 80 shows when a record changed
+// under a reader, and the index stays what a rebuild would make.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/datamanager/data_manager.h"
+#include "platform/datamanager/data_manager_testing.h"
+
+namespace platform::datamanager {
+namespace {
+
+namespace ix = platform::index;
+using testing::ScratchDir;
+using testing::Session;
+
+constexpr int kLength = 24;
+constexpr int kCounters = 5;
+constexpr int kChildren = 8;
+constexpr int kOpsPerChild = 2000;
+
+ix::XqidxDescription CounterEntry() {
+  ix::XqidxDescription d;
+  d.name = "COUNTS";
+  d.record_length = kLength;
+  d.description = "counters";
+  d.keys = {ix::SegmentList{{1, 6}}, ix::SegmentList{{7, 2}}};
+  return d;
+}
+
+std::string Rec(const std::string& code, const std::string& group, long value) {
+  std::string r(kLength, ' ');
+  r.replace(0, code.size(), code);
+  r.replace(6, group.size(), group);
+  const std::string v = std::to_string(value);
+  r.replace(kLength - v.size(), v.size(), v);
+  return r;
+}
+
+long ValueOf(const std::string& r) { return std::atol(r.substr(8).c_str()); }
+
+struct ChildReport {
+  long increments = 0;
+  long changed = 0;
+  long live_own = 0;
+  long failures = 0;
+};
+
+// One child's work; returns its report (through a pipe).
+ChildReport RunChild(const std::string& dir, int child) {
+  ChildReport report;
+  std::mt19937 rng(1000 + child);
+  Session s(dir, "COUNTS", /*sync=*/false, /*hold_wait_ms=*/30000);
+  if (s.Op(kOpOpen) != kStatusOk) {
+    report.failures = 1;
+    return report;
+  }
+  std::vector<std::string> own;
+  int serial = 0;
+  for (int op = 0; op < kOpsPerChild; ++op) {
+    const unsigned pick = rng() % 10;
+    if (pick < 6) {
+      const std::string code = "C" + std::to_string(rng() % kCounters);
+      s.Buffer() = Rec(code, "", 0);
+      if (s.Op(kOpGetEqual) != kStatusOk) {
+        ++report.failures;
+        continue;
+      }
+      for (int attempt = 0;; ++attempt) {
+        s.Buffer() = Rec(code, "CT", ValueOf(s.Buffer()) + 1);
+        const int status = s.Op(kOpUpdate);
+        if (status == kStatusOk) {
+          ++report.increments;
+          break;
+        }
+        if (status != kStatusChanged || attempt > 10000) {
+          ++report.failures;
+          break;
+        }
+        ++report.changed;
+        s.Buffer() = Rec(code, "", 0);
+        if (s.Op(kOpGetEqual) != kStatusOk) {
+          ++report.failures;
+          break;
+        }
+      }
+    } else if (pick < 8 || own.empty()) {
+      const std::string code = "P" + std::to_string(child) + "-" + std::to_string(serial++);
+      s.Buffer() = Rec(code, "G" + std::to_string(rng() % 3), op);
+      if (s.Op(kOpInsert) == kStatusOk) own.push_back(code);
+      else ++report.failures;
+    } else {
+      const std::size_t at = rng() % own.size();
+      s.Buffer() = Rec(own[at], "", 0);
+      if (s.Op(kOpGetEqual) != kStatusOk || s.Op(kOpDelete) != kStatusOk) ++report.failures;
+      else own.erase(own.begin() + static_cast<long>(at));
+      // Walk a little along the repeating key from here.
+      for (int i = 0; i < 3 && s.Op(kOpNext, 1) == kStatusOk; ++i) {
+      }
+    }
+    if (s.call().error_number != 0) ++report.failures;
+  }
+  report.live_own = static_cast<long>(own.size());
+  return report;
+}
+
+// Waits for a child at most `seconds`; kills it after that.
+int WaitBounded(pid_t pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    struct timespec ts {0, 10 * 1000 * 1000};
+    ::nanosleep(&ts, nullptr);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), CounterEntry());
+  {
+    Session s(dir.path(), "COUNTS");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    for (int c = 0; c < kCounters; ++c) {
+      s.Buffer() = Rec("C" + std::to_string(c), "CT", 0);
+      ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+    }
+  }
+  std::vector<pid_t> pids;
+  std::vector<int> pipes;
+  for (int child = 0; child < kChildren; ++child) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      const ChildReport report = RunChild(dir.path(), child);
+      const ssize_t written = ::write(fds[1], &report, sizeof report);
+      ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    pids.push_back(pid);
+    pipes.push_back(fds[0]);
+  }
+  ChildReport total;
+  std::vector<long> live(kChildren, 0);
+  for (int child = 0; child < kChildren; ++child) {
+    const int status = WaitBounded(pids[child], 120);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child;
+    ChildReport report;
+    ASSERT_EQ(::read(pipes[child], &report, sizeof report), static_cast<ssize_t>(sizeof report));
+    ::close(pipes[child]);
+    EXPECT_EQ(report.failures, 0) << "child " << child;
+    total.increments += report.increments;
+    total.changed += report.changed;
+    live[child] = report.live_own;
+  }
+
+  Session s(dir.path(), "COUNTS");
+  ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+  long sum = 0;
+  std::vector<long> own(kChildren, 0);
+  for (int status = s.Op(kOpFirst); status == kStatusOk; status = s.Op(kOpNext)) {
+    const std::string& r = s.Buffer();
+    if (r[0] == 'C') sum += ValueOf(r);
+    if (r[0] == 'P') ++own[r[1] - '0'];
+  }
+  EXPECT_EQ(sum, total.increments);
+  EXPECT_EQ(own, live);
+  // With eight writers on five records, readers must have met changes.
+  EXPECT_GT(total.changed, 0);
+  EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
+}
+
+}  // namespace
+}  // namespace platform::datamanager

@@ -1,0 +1,405 @@
+// The operations and statuses of the DataManager on small files.
+#include "platform/datamanager/data_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/datamanager/data_manager_testing.h"
+#include "platform/index/index_format.h"
+#include "platform/index/index_writer.h"
+#include "platform/index/key_slot.h"
+
+namespace platform::datamanager {
+namespace {
+
+namespace ix = platform::index;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::Session;
+using testing::WriteFile;
+
+// 20-byte records: client (1-4) and job (5-8) make the unique key, the
+// group (9-11) a second key that repeats; the rest is payload.
+constexpr int kLength = 20;
+
+ix::XqidxDescription JobEntry(bool upper_case = false) {
+  ix::XqidxDescription d;
+  d.name = "JOBS";
+  d.record_length = kLength;
+  d.description = "jobs";
+  d.upper_case = upper_case;
+  d.keys = {ix::SegmentList{{1, 4}, {5, 4}}, ix::SegmentList{{9, 3}}};
+  return d;
+}
+
+std::string Rec(const std::string& client, const std::string& job, const std::string& group,
+                const std::string& payload = "") {
+  std::string r(kLength, ' ');
+  r.replace(0, client.size(), client);
+  r.replace(4, job.size(), job);
+  r.replace(8, group.size(), group);
+  r.replace(11, payload.size(), payload);
+  return r;
+}
+
+class DataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::CreateFile(dir_.path(), JobEntry()); }
+  std::unique_ptr<Session> Open() {
+    auto s = std::make_unique<Session>(dir_.path(), "JOBS");
+    EXPECT_EQ(s->Op(kOpOpen), kStatusOk);
+    return s;
+  }
+  void Insert(Session& s, const std::string& record) {
+    s.Buffer() = record;
+    ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+  }
+  std::string Consistency() { return testing::CompareWithRebuild(dir_.path(), "JOBS", testing::SpecOf(JobEntry())); }
+  ScratchDir dir_;
+};
+
+TEST_F(DataManagerTest, CreateGivesAnEmptyFileThatOpensWithItsRecordCount) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  EXPECT_EQ(s.call().record_length, kLength);
+  EXPECT_GT(s.call().file_number, 0);
+  EXPECT_GT(s.call().control2, 0);
+  EXPECT_EQ(s.call().record_position, 1);  // one empty record
+  EXPECT_EQ(s.Op(kOpFirst), kStatusEndOfFile);
+  EXPECT_EQ(s.Op(kOpLast, 1), kStatusEndOfFile);
+  EXPECT_EQ(Consistency(), "");
+  Insert(s, Rec("AAAA", "0001", "G1"));
+  Insert(s, Rec("AAAA", "0002", "G1"));
+  auto again_owner = Open();
+  Session& again = *again_owner;
+  EXPECT_EQ(again.call().record_position, 2);
+  EXPECT_EQ(s.Op(kOpClose), kStatusOk);
+  EXPECT_EQ(s.call().control2, 0);
+}
+
+TEST_F(DataManagerTest, DuplicateKeyWritesNothing) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  Insert(s, Rec("AAAA", "0001", "G1", "first"));
+  const std::string data = ReadFile(dir_.File("JOBS.DAT"));
+  const std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  s.Buffer() = Rec("AAAA", "0001", "G2", "second");
+  EXPECT_EQ(s.Op(kOpInsert), kStatusDuplicateKey);
+  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")), data);
+  EXPECT_EQ(ReadFile(dir_.File("JOBS.IDX")), index);
+  // An update onto another record's key is refused the same way.
+  Insert(s, Rec("BBBB", "0001", "G1"));
+  s.Buffer() = Rec("AAAA", "0001", "G1");
+  EXPECT_EQ(s.Op(kOpUpdate), kStatusDuplicateKey);
+  EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(DataManagerTest, DeletedRecordIsZeroedAndReusedBeforeTheFileGrows) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (const char* job : {"0001", "0002", "0003"}) Insert(s, Rec("AAAA", job, "G1"));
+  s.Buffer() = Rec("AAAA", "0002", "");
+  ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  ASSERT_EQ(s.Position(), 2);
+  ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
+  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(kLength, kLength), std::string(kLength, '\0'));
+  EXPECT_EQ(Consistency(), "");
+  Insert(s, Rec("CCCC", "0009", "G2"));
+  EXPECT_EQ(s.Position(), 2);
+  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).size(), 3u * kLength);
+  Insert(s, Rec("CCCC", "0010", "G2"));
+  EXPECT_EQ(s.Position(), 4);
+  EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(DataManagerTest, NextAndPreviousAfterDeleteGiveTheNeighbours) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (const char* job : {"0001", "0002", "0003"}) Insert(s, Rec("AAAA", job, "G1"));
+  for (int op : {kOpNext, kOpPrevious}) {
+    s.Buffer() = Rec("AAAA", "0002", "");
+    ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+    ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
+    ASSERT_EQ(s.Op(op), kStatusOk);
+    EXPECT_EQ(s.Buffer().substr(4, 4), op == kOpNext ? "0003" : "0001");
+    Insert(s, Rec("AAAA", "0002", "G1"));
+  }
+  // The same on the repeating key: the entries of equal groups run in
+  // record order.
+  s.Buffer() = Rec("AAAA", "0002", "");
+  ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  ASSERT_EQ(s.Op(kOpNext, 1), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(4, 4), "0003");
+}
+
+TEST_F(DataManagerTest, ReadsStayWithinTheirKey) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  Insert(s, Rec("AAAA", "0001", "ZZZ"));
+  Insert(s, Rec("BBBB", "0001", "AAA"));
+  ASSERT_EQ(s.Op(kOpLast, 0), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(0, 4), "BBBB");
+  EXPECT_EQ(s.Op(kOpNext, 0), kStatusEndOfFile);
+  ASSERT_EQ(s.Op(kOpFirst, 1), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(8, 3), "AAA");
+  EXPECT_EQ(s.Op(kOpPrevious, 1), kStatusEndOfFile);
+  ASSERT_EQ(s.Op(kOpNext, 1), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(8, 3), "ZZZ");
+  EXPECT_EQ(s.Op(kOpNext, 1), kStatusEndOfFile);
+  s.Buffer() = Rec("ZZZZ", "", "");
+  EXPECT_EQ(s.Op(kOpGetGreaterOrEqual, 0), kStatusEndOfFile);
+  EXPECT_EQ(s.Op(kOpGetEqual, 2), kStatusBadKeyNumber);
+  s.Buffer() = Rec("AAAA", "0002", "");
+  EXPECT_EQ(s.Op(kOpGetEqual, 0), kStatusNotFound);
+  EXPECT_EQ(s.call().error_number, 0);
+}
+
+TEST_F(DataManagerTest, ChangedRecordIsReportedUnderTheLock) {
+  auto a_owner = Open();
+  Session& a = *a_owner;
+  Insert(a, Rec("AAAA", "0001", "G1", "v1"));
+  auto b_owner = Open();
+  Session& b = *b_owner;
+  for (Session* s : {&a, &b}) {
+    s->Buffer() = Rec("AAAA", "0001", "");
+    ASSERT_EQ(s->Op(kOpGetEqual), kStatusOk);
+  }
+  // The same content written again by the other side is no change.
+  ASSERT_EQ(b.Op(kOpUpdate), kStatusOk);
+  a.Buffer() = Rec("AAAA", "0001", "G1", "a1");
+  ASSERT_EQ(a.Op(kOpUpdate), kStatusOk);
+  // Now b holds the old image: its update and its delete are refused.
+  b.Buffer() = Rec("AAAA", "0001", "G1", "b1");
+  EXPECT_EQ(b.Op(kOpUpdate), kStatusChanged);
+  EXPECT_EQ(b.Op(kOpDelete), kStatusChanged);
+  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(0, kLength), Rec("AAAA", "0001", "G1", "a1"));
+  // Read again by position, then the write goes through.
+  b.call().record_position = 1;
+  ASSERT_EQ(b.Op(kOpGetByPosition), kStatusOk);
+  EXPECT_EQ(b.Buffer(), Rec("AAAA", "0001", "G1", "a1"));
+  b.Buffer() = Rec("AAAA", "0001", "G1", "b2");
+  EXPECT_EQ(b.Op(kOpUpdate), kStatusOk);
+  // A record deleted by the other side is a change too.
+  ASSERT_EQ(b.Op(kOpDelete), kStatusOk);
+  EXPECT_EQ(a.Op(kOpUpdate), kStatusChanged);
+  a.call().record_position = 1;
+  EXPECT_EQ(a.Op(kOpGetByPosition), kStatusNotFound);
+  EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(DataManagerTest, WritesNeedACurrentRecordAndANonEmptyBuffer) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  EXPECT_EQ(s.Op(kOpUpdate), kStatusNoCurrentRecord);
+  EXPECT_EQ(s.Op(kOpDelete), kStatusNoCurrentRecord);
+  EXPECT_EQ(s.Op(kOpGetPosition), kStatusNoCurrentRecord);
+  s.Buffer() = std::string(kLength, '\0');
+  EXPECT_EQ(s.Op(kOpInsert), kStatusEmptyRecord);
+  s.Buffer() = "short";
+  s.Op(kOpInsert);
+  EXPECT_EQ(s.call().error_number, kErrorRecordLength);
+}
+
+TEST_F(DataManagerTest, SavedPositionReadsTheRecordAndContinuesFromIt) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (const char* job : {"0001", "0002", "0003"}) Insert(s, Rec("AAAA", job, "G1"));
+  s.Buffer() = Rec("AAAA", "0002", "");
+  ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  ASSERT_EQ(s.Op(kOpGetPosition), kStatusOk);
+  const std::int32_t saved = s.call().record_position;
+  EXPECT_EQ(s.call().key_buffer, "AAAA0002");  // the key text without the key-number prefix
+  ASSERT_EQ(s.Op(kOpLast), kStatusOk);
+  s.call().record_position = saved;
+  ASSERT_EQ(s.Op(kOpGetByPosition), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(4, 4), "0002");
+  ASSERT_EQ(s.Op(kOpNext), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(4, 4), "0003");
+  for (std::int32_t bad : {0, -1, 99}) {
+    s.call().record_position = bad;
+    EXPECT_EQ(s.Op(kOpGetByPosition), kStatusNotFound) << bad;
+  }
+}
+
+TEST(DataManagerSearchKey, PositionsBeforeThePrefixAndReturnsItUpperCased) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), JobEntry(/*upper_case=*/true));
+  Session s(dir.path(), "JOBS");
+  ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+  for (const char* client : {"abaa", "abcd", "abzz", "acaa"}) {
+    s.Buffer() = Rec(client, "0001", "g1");
+    ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+  }
+  s.call().search_key = "abc  ";
+  ASSERT_EQ(s.Op(kOpPositionBySearchKey, 0), kStatusOk);
+  EXPECT_EQ(s.call().search_key, "ABC");
+  ASSERT_EQ(s.Op(kOpNext), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(0, 4), "abcd");  // the record as stored
+  ASSERT_EQ(s.Op(kOpReturnKey), kStatusOk);
+  EXPECT_EQ(s.call().key_buffer.substr(0, 8), "ABCD0001");
+  // The key of the buffer as it now stands, before any write.
+  s.Buffer().replace(0, 4, "xyzw");
+  ASSERT_EQ(s.Op(kOpReturnKey), kStatusOk);
+  EXPECT_EQ(s.call().key_buffer.substr(0, 8), "XYZW0001");
+  // Backwards from the searched place; an empty search key is the start.
+  s.call().search_key = "abc";
+  ASSERT_EQ(s.Op(kOpPositionBySearchKey, 0), kStatusOk);
+  ASSERT_EQ(s.Op(kOpPrevious), kStatusOk);
+  EXPECT_EQ(s.Buffer().substr(0, 4), "abaa");
+  s.call().search_key = "";
+  ASSERT_EQ(s.Op(kOpPositionBySearchKey, 1), kStatusOk);
+  EXPECT_EQ(s.call().search_key, "");
+  EXPECT_EQ(s.Op(kOpPrevious, 1), kStatusEndOfFile);
+  ASSERT_EQ(s.Op(kOpNext, 1), kStatusOk);
+  // Upper-cased keys also make the unique key case-blind.
+  s.Buffer() = Rec("ABCD", "0001", "g1");
+  EXPECT_EQ(s.Op(kOpInsert), kStatusDuplicateKey);
+}
+
+TEST_F(DataManagerTest, OtherOperations) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  EXPECT_NE(s.Op(kOpUnused15), kStatusOk);
+  EXPECT_NE(s.Op(kOpAttach), kStatusOk);
+  EXPECT_EQ(s.Op(kOpApplyPreFile), kStatusOk);
+  EXPECT_EQ(s.Op(kOpReset), kStatusOk);
+  EXPECT_EQ(s.Op(kOpFirst), kStatusNotOpen);
+  Session other(dir_.path(), "../JOBS");
+  EXPECT_EQ(other.Op(kOpOpen), kStatusFileNotFound);
+  Session missing(dir_.path(), "NOFILE");
+  EXPECT_EQ(missing.Op(kOpOpen), kStatusFileNotFound);
+  EXPECT_EQ(missing.Op(kOpCreate), kStatusNoDictionaryEntry);
+  // The open of a name that ends in ".DAT" opens the same file.
+  Session dotted(dir_.path(), "JOBS.DAT");
+  EXPECT_EQ(dotted.Op(kOpOpen), kStatusOk);
+}
+
+TEST_F(DataManagerTest, HeldFileMakesOthersWaitThenAnswerHeld) {
+  auto a_owner = Open();
+  Session& a = *a_owner;
+  Insert(a, Rec("AAAA", "0001", "G1"));
+  Session b(dir_.path(), "JOBS", false, /*hold_wait_ms=*/100);
+  ASSERT_EQ(b.Op(kOpOpen), kStatusOk);
+  a.call().file_name = std::string(1, '\4') + "JOBS";
+  ASSERT_EQ(a.Op(kOpLockName), kStatusOk);
+  a.call().file_name = "JOBS";
+  EXPECT_EQ(a.Op(kOpFirst), kStatusOk);  // the holder works on
+  EXPECT_EQ(b.Op(kOpFirst), kStatusFileHeld);
+  Session c(dir_.path(), "JOBS", false, 100);
+  c.call().file_name = std::string(1, '\4') + "JOBS";
+  EXPECT_EQ(c.Op(kOpLockName), kStatusFileHeld);
+  ASSERT_EQ(a.Op(kOpUnlockName), kStatusOk);
+  EXPECT_EQ(b.Op(kOpFirst), kStatusOk);
+  // Reset lets a hold go as well.
+  a.call().file_name = std::string(1, '\4') + "JOBS";
+  ASSERT_EQ(a.Op(kOpLockName), kStatusOk);
+  EXPECT_EQ(b.Op(kOpFirst), kStatusFileHeld);
+  a.Op(kOpReset);
+  EXPECT_EQ(b.Op(kOpFirst), kStatusOk);
+}
+
+TEST_F(DataManagerTest, IndexFromTheWriterIsReadAsItIsAndKeptUp) {
+  {
+    auto s_owner = Open();
+  Session& s = *s_owner;
+    for (int i = 0; i < 300; ++i) Insert(s, Rec("C" + std::to_string(i % 7), std::to_string(1000 + i), "G" + std::to_string(i % 3)));
+    s.Buffer() = Rec("C3", "1003", "");
+    ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+    ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
+  }
+  ix::RebuildRequest request;
+  request.data_file = dir_.File("JOBS.DAT");
+  request.index_file = dir_.File("JOBS.IDX");
+  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
+  request.work_dir = dir_.path() + "/";
+  ix::RebuildIndex(request);
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  int count = 0;
+  std::string previous;
+  for (int status = s.Op(kOpFirst, 1); status == kStatusOk; status = s.Op(kOpNext, 1)) {
+    const std::string key = s.Buffer().substr(8, 3);
+    EXPECT_LE(previous, key);
+    previous = key;
+    ++count;
+  }
+  EXPECT_EQ(count, 299);
+  Insert(s, Rec("C3", "1003", "G9"));  // takes the freed record
+  EXPECT_EQ(s.Position(), 4);
+  EXPECT_EQ(Consistency(), "");
+}
+
+// Damaged index files are an open failure with a status, never a crash or
+// a fatal error.
+TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
+  {
+    auto s_owner = Open();
+  Session& s = *s_owner;
+    for (int i = 0; i < 200; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
+  }
+  const std::string good_index = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string good_data = ReadFile(dir_.File("JOBS.DAT"));
+  struct Damage {
+    const char* what;
+    std::string index;
+    std::string data;
+  };
+  std::vector<Damage> cases;
+  cases.push_back({"truncated", good_index.substr(0, 300), good_data});
+  cases.push_back({"header only", good_index.substr(0, 256), good_data});
+  cases.push_back({"empty", "", good_data});
+  std::string bad = good_index;
+  bad[0] = 'X';
+  cases.push_back({"header kind", bad, good_data});
+  bad = good_index;
+  bad[49 + 2] = 21;  // record length in the key description
+  cases.push_back({"record length", bad, good_data});
+  bad = good_index;
+  bad[1] = static_cast<char>(0xFF);
+  bad[2] = static_cast<char>(0x7F);
+  cases.push_back({"root out of range", bad, good_data});
+  for (std::size_t block = 2; block * 256 < good_index.size(); block += 3) {
+    bad = good_index;
+    for (int i = 0; i < 256; ++i) bad[(block - 1) * 256 + i] = static_cast<char>((i * 37 + block) & 0xFF);
+    cases.push_back({"garbage block", bad, good_data});
+  }
+  cases.push_back({"data longer", good_index, good_data + "xx"});
+  cases.push_back({"data one record short", good_index, good_data.substr(0, good_data.size() - kLength)});
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    WriteFile(dir_.File("JOBS.IDX"), d.index);
+    WriteFile(dir_.File("JOBS.DAT"), d.data);
+    Session s(dir_.path(), "JOBS");
+    const int status = s.Op(kOpOpen);
+    EXPECT_NE(status, kStatusOk);
+    EXPECT_EQ(s.call().error_number, 0);
+  }
+  WriteFile(dir_.File("JOBS.IDX"), good_index);
+  WriteFile(dir_.File("JOBS.DAT"), good_data);
+  Session s(dir_.path(), "JOBS");
+  EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
+}
+
+TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 50; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
+  std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  // Every tree block garbled, and the change counter moved so that no
+  // cached block is trusted.
+  for (std::size_t at = 256; at < index.size(); ++at) index[at] = static_cast<char>(at * 31);
+  index[17] = static_cast<char>(index[17] + 1);
+  WriteFile(dir_.File("JOBS.IDX"), index);
+  s.Buffer() = Rec("C1", "0001", "");
+  s.Op(kOpGetEqual);
+  EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
+  s.Op(kOpNext);
+  EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
+}
+
+}  // namespace
+}  // namespace platform::datamanager

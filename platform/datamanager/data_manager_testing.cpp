@@ -1,0 +1,128 @@
+#include "platform/datamanager/data_manager_testing.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/index/index_check.h"
+#include "platform/index/index_writer.h"
+#include "platform/index/key_slot.h"
+
+namespace platform::datamanager::testing {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "dmtest.XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+Session::Session(const std::string& dir, const std::string& name, bool sync, int hold_wait_ms)
+    : dm_(DataManager::Options{dir, hold_wait_ms, sync}) {
+  call_.file_name = name;
+}
+
+int Session::Op(int op, int key_number) {
+  call_.op = op;
+  call_.key_number = key_number;
+  dm_.Call(call_);
+  return call_.status;
+}
+
+std::int32_t Session::Position() {
+  Op(kOpGetPosition);
+  return call_.record_position;
+}
+
+void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& entry) {
+  Session s(dir, "XQIDX");
+  if (s.Op(kOpOpen) != kStatusOk) {
+    if (s.Op(kOpCreate) != kStatusOk) throw std::runtime_error("cannot create XQIDX");
+  }
+  s.Buffer() = index::MakeXqidxRecord(entry).bytes();
+  if (s.Op(kOpInsert) != kStatusOk) throw std::runtime_error("cannot add dictionary entry");
+  s.Op(kOpClose);
+}
+
+void CreateFile(const std::string& dir, const index::XqidxDescription& entry) {
+  AddDictionaryEntry(dir, entry);
+  Session s(dir, entry.name);
+  if (s.Op(kOpCreate) != kStatusOk) throw std::runtime_error("cannot create " + entry.name);
+  s.Op(kOpClose);
+}
+
+index::IndexFileSpec SpecOf(const index::XqidxDescription& entry) {
+  index::ConditionTriples conditions{};
+  const index::XqidxRecord record = index::MakeXqidxRecord(entry);
+  return index::MakeIndexFileSpec(entry.record_length, entry.keys, record.Conditions(), entry.upper_case,
+                                  entry.flag != 'Y');
+}
+
+std::string CompareWithRebuild(const std::string& dir, const std::string& name,
+                               const index::IndexFileSpec& spec) {
+  const std::string idx = dir + "/" + name + ".IDX";
+  const index::IndexCheckResult check = index::CheckIndexFile(idx);
+  if (!check.ok) return "index check: " + check.error;
+
+  ScratchDir work;
+  const std::string copy_dat = work.File("COPY.DAT");
+  const std::string copy_idx = work.File("COPY.IDX");
+  WriteFile(copy_dat, ReadFile(dir + "/" + name + ".DAT"));
+  index::RebuildRequest request;
+  request.data_file = copy_dat;
+  request.index_file = copy_idx;
+  request.key_slots = index::SlotsFromFileSpec(spec, "COPY.DAT", "copy");
+  request.work_dir = work.path() + "/";
+  index::RebuildIndex(request);
+
+  auto ours = index::ListLeafEntries(idx);
+  auto fresh = index::ListLeafEntries(copy_idx);
+  if (!ours.ok()) return "listing ours: " + ours.error;
+  if (!fresh.ok()) return "listing rebuild: " + fresh.error;
+  if (*ours.value != *fresh.value) {
+    std::ostringstream why;
+    why << "leaf entries differ: ours " << ours.value->size() << ", rebuild " << fresh.value->size();
+    const std::size_t n = std::min(ours.value->size(), fresh.value->size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!((*ours.value)[i] == (*fresh.value)[i])) {
+        why << "; first difference at " << i << ": ours record " << (*ours.value)[i].record << " rebuild record "
+            << (*fresh.value)[i].record;
+        break;
+      }
+    }
+    return why.str();
+  }
+  auto our_free = index::ListFreeRecords(idx);
+  auto fresh_free = index::ListFreeRecords(copy_idx);
+  if (!our_free.ok() || !fresh_free.ok()) return "free record listing failed";
+  std::vector<std::uint16_t> a = *our_free.value, b = *fresh_free.value;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  if (a != b) return "free records differ: ours " + std::to_string(a.size()) + ", rebuild " + std::to_string(b.size());
+  return "";
+}
+
+}  // namespace platform::datamanager::testing

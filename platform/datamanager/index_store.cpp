@@ -1,0 +1,161 @@
+#include "platform/datamanager/index_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/datamanager/data_manager.h"
+#include "platform/datamanager/file_io.h"
+#include "platform/program_error.h"
+
+namespace platform::datamanager {
+namespace {
+
+[[noreturn]] void Corrupt(const char* what) { throw ProgramError(kErrorIndexCorrupt, what); }
+
+}  // namespace
+
+void IndexStore::Drop() {
+  std::fill(loaded_.begin(), loaded_.end(), 0);
+  header_known_ = false;
+}
+
+void IndexStore::EnsureCapacity(std::uint32_t count) {
+  if (blocks_.size() < count + 1) {
+    blocks_.resize(count + 1);
+    loaded_.resize(count + 1, 0);
+    dirty_.resize(count + 1, 0);
+  }
+}
+
+const Block& IndexStore::Refresh() {
+  Block header;
+  const std::size_t got = ReadAt(fd_, header.data(), kBlockSize, 0);
+  if (got != kBlockSize) Corrupt("index header missing");
+  if (!header_known_ || blocks_.size() < 2 || std::memcmp(header.data(), blocks_[1].data(), kBlockSize) != 0) {
+    std::fill(loaded_.begin(), loaded_.end(), 0);
+    const off_t size = FileSize(fd_);
+    if (size % kBlockSize != 0 || size / kBlockSize > 65535) Corrupt("index size");
+    block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
+    EnsureCapacity(block_count_);
+    blocks_[1] = header;
+    loaded_[1] = 1;
+    header_known_ = true;
+  }
+  return blocks_[1];
+}
+
+void IndexStore::LoadAll() {
+  const off_t size = FileSize(fd_);
+  if (size % kBlockSize != 0 || size / kBlockSize > 65535 || size < kBlockSize) Corrupt("index size");
+  block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
+  EnsureCapacity(block_count_);
+  std::vector<unsigned char> all(static_cast<std::size_t>(size));
+  ReadExactlyAt(fd_, all.data(), all.size(), 0);
+  for (std::uint32_t n = 1; n <= block_count_; ++n) {
+    std::memcpy(blocks_[n].data(), all.data() + static_cast<std::size_t>(n - 1) * kBlockSize, kBlockSize);
+    loaded_[n] = 1;
+  }
+  header_known_ = true;
+}
+
+const unsigned char* IndexStore::Read(std::uint32_t number) {
+  if (number < 1 || number > block_count_) Corrupt("block number out of range");
+  if (!loaded_[number]) {
+    ReadExactlyAt(fd_, Slot(number), kBlockSize, static_cast<off_t>(number - 1) * kBlockSize);
+    loaded_[number] = 1;
+  }
+  return Slot(number);
+}
+
+unsigned char* IndexStore::Write(std::uint32_t number) {
+  Read(number);
+  if (!dirty_[number]) {
+    dirty_[number] = 1;
+    dirty_list_.push_back(number);
+    if (number <= base_count_) originals_.emplace_back(number, blocks_[number]);
+  }
+  return Slot(number);
+}
+
+std::uint32_t IndexStore::Allocate() {
+  unsigned char* header = MutableHeader();
+  const std::uint16_t free_head = LoadU16(header + kHeaderFreeIndexBlock);
+  std::uint32_t number;
+  if (free_head != 0) {
+    if (free_head < 2 || free_head > block_count_) Corrupt("free index chain out of range");
+    unsigned char* block = Write(free_head);
+    if (block[0] != kFreeIndexKind) Corrupt("free index chain damaged");
+    StoreU16(MutableHeader() + kHeaderFreeIndexBlock, LoadU16(block + 1));
+    number = free_head;
+  } else {
+    if (block_count_ >= 65535) throw ProgramError(kErrorIndexFull, "index full");
+    number = ++block_count_;
+    EnsureCapacity(block_count_);
+    loaded_[number] = 1;
+    Write(number);
+  }
+  std::memset(Slot(number), 0, kBlockSize);
+  return number;
+}
+
+void IndexStore::Free(std::uint32_t number) {
+  unsigned char* block = Write(number);
+  std::memset(block, 0, kBlockSize);
+  block[0] = kFreeIndexKind;
+  unsigned char* header = MutableHeader();
+  StoreU16(block + 1, LoadU16(header + kHeaderFreeIndexBlock));
+  StoreU16(header + kHeaderFreeIndexBlock, static_cast<std::uint16_t>(number));
+}
+
+void IndexStore::Begin() {
+  in_transaction_ = true;
+  base_count_ = block_count_;
+  dirty_list_.clear();
+  originals_.clear();
+}
+
+void IndexStore::AddToJournal(JournalContent& journal) const {
+  journal.index_length = OriginalLength();
+  for (const auto& [number, bytes] : originals_) {
+    journal.pages.push_back(JournalPage{JournalTarget::kIndex, static_cast<off_t>(number - 1) * kBlockSize,
+                                        std::string(reinterpret_cast<const char*>(bytes.data()), kBlockSize)});
+  }
+}
+
+void IndexStore::WriteChanges() {
+  std::sort(dirty_list_.begin(), dirty_list_.end());
+  // Runs of neighbouring blocks go out in one write.
+  std::vector<unsigned char> run;
+  std::size_t i = 0;
+  while (i < dirty_list_.size()) {
+    std::size_t j = i + 1;
+    while (j < dirty_list_.size() && dirty_list_[j] == dirty_list_[j - 1] + 1) ++j;
+    const std::uint32_t first = dirty_list_[i];
+    if (j - i == 1) {
+      WriteAt(fd_, Slot(first), kBlockSize, static_cast<off_t>(first - 1) * kBlockSize);
+    } else {
+      run.resize((j - i) * kBlockSize);
+      for (std::size_t k = i; k < j; ++k) std::memcpy(run.data() + (k - i) * kBlockSize, Slot(dirty_list_[k]), kBlockSize);
+      WriteAt(fd_, run.data(), run.size(), static_cast<off_t>(first - 1) * kBlockSize);
+    }
+    i = j;
+  }
+}
+
+void IndexStore::EndTransaction() {
+  for (std::uint32_t n : dirty_list_) dirty_[n] = 0;
+  dirty_list_.clear();
+  originals_.clear();
+  in_transaction_ = false;
+}
+
+void IndexStore::Abort() {
+  for (std::uint32_t n : dirty_list_) dirty_[n] = 0;
+  dirty_list_.clear();
+  originals_.clear();
+  in_transaction_ = false;
+  block_count_ = base_count_;
+  Drop();
+}
+
+}  // namespace platform::datamanager

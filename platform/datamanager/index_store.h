@@ -1,0 +1,96 @@
+// The blocks of one index file, as the DataManager sees them during one
+// operation: read through a cache, changed in memory, and handed to the
+// journal and the file at commit. The cache outlives an operation only while
+// the index header is byte for byte the one it was filled under: every write
+// bumps the header's change counter, so an unchanged header proves that no
+// other process wrote in between.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/datamanager/journal.h"
+
+namespace platform::datamanager {
+
+inline constexpr int kBlockSize = 256;
+using Block = std::array<unsigned char, kBlockSize>;
+
+// Kind byte of an index block freed by a merge; bytes 1-2 link the next one.
+inline constexpr unsigned char kFreeIndexKind = 'F';
+
+// Header fields the DataManager maintains (0-based offsets).
+inline constexpr int kHeaderRoot = 1;
+inline constexpr int kHeaderRecordCount = 11;
+inline constexpr int kHeaderFirstFreeRecordBlock = 13;
+inline constexpr int kHeaderRootAgain = 15;
+inline constexpr int kHeaderChangeCounter = 17;  // 4 bytes
+inline constexpr int kHeaderFreeIndexBlock = 21;
+
+inline std::uint16_t LoadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void StoreU16(unsigned char* p, std::uint16_t v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+class IndexStore {
+ public:
+  IndexStore() = default;
+
+  void SetFile(int fd) { fd_ = fd; }
+  // Forgets every cached block.
+  void Drop();
+  // Reads the header; keeps the cache when the header is unchanged. Returns
+  // the header bytes.
+  const Block& Refresh();
+  // Fills the cache with the whole file at once (used by the open check).
+  void LoadAll();
+
+  std::uint32_t BlockCount() const { return block_count_; }
+  // A block in range 1..BlockCount(); throws the corrupt-index error outside.
+  const unsigned char* Read(std::uint32_t number);
+  // The same block for changing: its original bytes are kept for the journal.
+  unsigned char* Write(std::uint32_t number);
+  const unsigned char* Header() { return Read(1); }
+  unsigned char* MutableHeader() { return Write(1); }
+
+  // A zeroed block: a freed one first, else one more at the end of the file.
+  std::uint32_t Allocate();
+  // Puts a block on the free chain (header offsets 21-22).
+  void Free(std::uint32_t number);
+
+  // One write: Begin, changes, then Commit or Abort.
+  void Begin();
+  bool InTransaction() const { return in_transaction_; }
+  // Adds the original bytes and length to the journal content.
+  void AddToJournal(JournalContent& journal) const;
+  off_t OriginalLength() const { return static_cast<off_t>(base_count_) * kBlockSize; }
+  // Writes the changed blocks to the file; the cache now holds the new state.
+  void WriteChanges();
+  void EndTransaction();
+  // Forgets the changes (the file was not touched).
+  void Abort();
+
+ private:
+  void EnsureCapacity(std::uint32_t count);
+  unsigned char* Slot(std::uint32_t number) { return blocks_[number].data(); }
+
+  int fd_ = -1;
+  std::uint32_t block_count_ = 0;
+  std::vector<Block> blocks_;           // index by block number; [0] unused
+  std::vector<std::uint8_t> loaded_;
+  bool header_known_ = false;
+
+  bool in_transaction_ = false;
+  std::uint32_t base_count_ = 0;
+  std::vector<std::uint8_t> dirty_;
+  std::vector<std::uint32_t> dirty_list_;
+  std::vector<std::pair<std::uint32_t, Block>> originals_;
+};
+
+}  // namespace platform::datamanager

@@ -1,0 +1,710 @@
+// The demo records are written in a fixed order from fixed tables, through
+// the DataManager, so two runs give the same bytes.
+#include "tools/demo_company.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/data_access.h"
+#include "frame/records/approved_job_record.h"
+#include "frame/records/billing_category_record.h"
+#include "frame/records/client_rate_record.h"
+#include "frame/records/department_record.h"
+#include "frame/records/finance_terms_record.h"
+#include "frame/records/module_history_records.h"
+#include "frame/records/office_record.h"
+#include "frame/records/printer_record.h"
+#include "platform/program_error.h"
+#include "suite/default_dictionary.h"
+#include "suite/make_data_directory.h"
+
+namespace tools {
+namespace {
+
+using namespace frame::records;
+
+// A demo data file: open it, append records, close it.
+class DemoFile {
+ public:
+  DemoFile(frame::Frame& f, const char* name, int length) : f_(f) {
+    rule_.logical_name = name;
+    rule_.layout_length = length;
+    f_.data.op = platform::kOpOpen;
+    if (frame::AccessFile(f_, file_, rule_) != 0) Fail("cannot open");
+  }
+  ~DemoFile() {
+    f_.data.op = platform::kOpClose;
+    try {
+      frame::AccessFile(f_, file_, rule_);
+    } catch (...) {
+    }
+  }
+  DemoFile(const DemoFile&) = delete;
+  DemoFile& operator=(const DemoFile&) = delete;
+
+  // A blank record to fill.
+  std::string* Blank() {
+    file_.record.assign(static_cast<std::size_t>(rule_.layout_length), ' ');
+    return &file_.record;
+  }
+  void Insert() {
+    f_.data.op = platform::kOpInsert;
+    f_.data.key_number = 0;
+    const int status = frame::AccessFile(f_, file_, rule_);
+    if (status != 0) Fail("insert status " + std::to_string(status));
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(std::string(rule_.logical_name) + ": " + what);
+  }
+  frame::Frame& f_;
+  frame::FileRule rule_;
+  frame::DataFile file_;
+};
+
+std::string Pad(int value, int width) {
+  std::string s = std::to_string(value);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// The tables.
+
+struct Employee {
+  const char* code;
+  const char* name;
+  const char* pay;
+  const char* rate1;  // charge, cost for rate 1; rates 2 and 3 follow from it
+  const char* cost1;
+};
+constexpr Employee kEmployees[] = {
+    {"000", "HOUSE ACCOUNT", "0", "0.00", "0.00"},
+    {"001", "ALICE MORGAN", "78000", "125.00", "48.00"},
+    {"002", "BRIAN KELLER", "64000", "110.00", "39.50"},
+    {"003", "CARLA NUNEZ", "58000", "95.00", "35.75"},
+    {"004", "DAVID OKAFOR", "52000", "85.00", "31.25"},
+    {"005", "ELENA PETROVA", "91000", "150.00", "55.00"},
+    {"006", "FRANK LINDQVIST", "47000", "75.00", "27.00"},
+    {"007", "GRACE HOLLOWAY", "69000", "115.00", "41.40"},
+    {"008", "HENRY TAN", "43000", "65.00", "24.50"},
+    {"009", "IRIS BECKETT", "55000", "90.00", "33.00"},
+    {"010", "JONAS WEBER", "61000", "100.00", "37.20"},
+    {"011", "KAREN DUBOIS", "72000", "120.00", "44.30"},
+};
+
+struct Client {
+  const char* code;
+  const char* name;
+  const char* street;
+  const char* city;
+  const char* state;
+  const char* zip;
+  const char* attention;
+  const char* executive;
+  const char* billing;  // time billing method, as JOB 208
+};
+constexpr Client kClients[] = {
+    {"ACME", "ACME HARDWARE CO", "100 MAIN STREET", "SPRINGFIELD", "IL", "62701", "JOHN ACKER", "001", "B"},
+    {"BAKR", "BAKER FAMILY BAKERIES", "22 OVEN LANE", "MILWAUKEE", "WI", "53202", "MARY BAKER", "002", "C"},
+    {"CITY", "CITY SAVINGS BANK", "1 FINANCIAL PLAZA", "CHICAGO", "IL", "60603", "ROBERT STONE", "005", "F"},
+    {"DELT", "DELTA AIR CHARTER", "4500 RUNWAY ROAD", "ATLANTA", "GA", "30320", "SUSAN PILOT", "001", "1"},
+    {"EAST", "EASTSIDE MOTORS", "800 AUTO MILE", "DETROIT", "MI", "48201", "TOM RIVERS", "003", "B"},
+    {"FRSH", "FRESH FIELDS MARKET", "15 ORCHARD AVENUE", "FRESNO", "CA", "93721", "ANNA GREEN", "004", "D"},
+    {"GLOB", "GLOBAL TRAVEL SERVICES", "9 HARBOUR VIEW", "SEATTLE", "WA", "98101", "PAUL COOK", "005", "2"},
+    {"HOME", "HOMESTEAD INSURANCE", "300 SHELTER DRIVE", "HARTFORD", "CT", "06103", "LINDA SAFE", "007", "B"},
+    {"INDY", "INDY SPORTS ARENA", "77 STADIUM WAY", "INDIANAPOLIS", "IN", "46204", "MARK COURT", "000", "3"},
+    {"JAVA", "JAVA JUNCTION COFFEE", "12 BEAN STREET", "PORTLAND", "OR", "97204", "NINA ROAST", "009", "C"},
+    {"KIDS", "KIDS WORLD TOYS", "450 PLAYGROUND BLVD", "DENVER", "CO", "80202", "OLIVER FUN", "010", "B"},
+    {"LAKE", "LAKESIDE RESORT", "1 SHORE ROAD", "MADISON", "WI", "53703", "PETER WAVE", "011", "F"},
+    {"METR", "METRO TRANSIT AUTHORITY", "200 STATION SQUARE", "BOSTON", "MA", "02110", "QUINN RAIL", "002", "B"},
+    {"NORT", "NORTHERN LUMBER", "5 TIMBER TRAIL", "DULUTH", "MN", "55802", "RUTH PINE", "006", "1"},
+    {"OCEA", "OCEANIC SEAFOOD", "88 PIER STREET", "BALTIMORE", "MD", "21202", "SAM FISHER", "008", "D"},
+    {"PARK", "PARKVIEW HOSPITAL", "600 HEALTH PARKWAY", "COLUMBUS", "OH", "43215", "TINA CARE", "007", "B"},
+    {"QUIL", "QUILL & INK STATIONERS", "3 PAPER MILL ROAD", "RICHMOND", "VA", "23219", "UMA WRIGHT", "003", "C"},
+};
+
+struct Job {
+  const char* client;
+  int number;
+  const char* status;  // "B" billable, "I", "H", "S", "C" closed, "F" final
+  const char* title;
+  const char* executive;
+  bool text;      // has invoice text
+  bool estimate;  // has an estimate
+  bool approved;  // in the approved-for-billing file (a held one is listed there too)
+};
+constexpr Job kJobs[] = {
+    {"ACME", 1, "B", "SPRING CATALOG 2027", "001", true, true, true},
+    {"ACME", 2, "C", "STORE OPENING RADIO SPOTS", "001", false, false, false},
+    {"ACME", 3, "S", "HARDWARE EXPO BOOTH", "004", false, true, false},
+    {"BAKR", 1, "B", "HOLIDAY PACKAGING", "002", true, false, true},
+    {"BAKR", 2, "F", "BREAD LABEL REDESIGN", "002", false, false, false},
+    {"CITY", 1, "B", "ANNUAL REPORT 2026", "005", true, true, false},
+    {"CITY", 2, "H", "MORTGAGE RATE MAILER", "005", false, false, true},
+    {"CITY", 3, "I", "BRANCH SIGNAGE", "003", false, false, false},
+    {"DELT", 1, "B", "CHARTER BROCHURE", "001", false, false, true},
+    {"EAST", 1, "C", "YEAR END SALES EVENT", "003", true, false, false},
+    {"EAST", 2, "B", "SERVICE DEPARTMENT TV", "003", false, true, false},
+    {"FRSH", 1, "B", "WEEKLY CIRCULAR", "004", false, false, true},
+    {"GLOB", 1, "S", "CRUISE SEASON CAMPAIGN", "005", false, true, false},
+    {"GLOB", 2, "B", "WEBSITE BANNERS", "010", false, false, false},
+    {"HOME", 1, "F", "AGENT RECRUITING ADS", "007", true, false, true},
+    {"INDY", 1, "B", "SEASON TICKET DRIVE", "000", false, false, false},
+    {"JAVA", 1, "H", "NEW BLEND LAUNCH", "009", false, false, false},
+    {"KIDS", 1, "B", "TOY FAIR DISPLAY", "010", true, true, true},
+    {"LAKE", 1, "I", "SUMMER GETAWAY PACKAGE", "011", false, false, false},
+    {"METR", 1, "B", "RIDER SAFETY POSTERS", "002", false, false, false},
+    {"METR", 2, "C", "FARE CHANGE NOTICES", "002", false, false, false},
+    {"NORT", 1, "B", "CONTRACTOR PRICE LIST", "006", false, false, false},
+    {"OCEA", 1, "S", "RESTAURANT MENU INSERT", "008", false, false, false},
+    {"PARK", 1, "B", "COMMUNITY HEALTH FAIR", "007", true, false, true},
+    {"QUIL", 1, "F", "BACK TO SCHOOL FLYER", "003", false, false, false},
+};
+
+// Shared-job records whose job is gone: kept by time history, kept by profit
+// reporting, and one with nothing left.
+struct GoneJob {
+  const char* client;
+  int number;
+  const char* title;
+  int module;  // 1 time history, 2 profit reporting, 0 none
+};
+constexpr GoneJob kGoneJobs[] = {
+    {"ACME", 9, "OLD WINTER CATALOG", 1},
+    {"BAKR", 9, "RETIRED LOGO WORK", 2},
+    {"CITY", 9, "CANCELLED BILLBOARD", 0},
+};
+
+constexpr const char* kTaxNames[18] = {
+    "STATE SALES TAX",  "COUNTY SALES TAX", "CITY SALES TAX",   "TRANSIT DISTRICT",
+    "MEDIA TAX",        "",                 "SERVICE TAX",      "PRINT PRODUCTION",
+    "BROADCAST LEVY",   "OUTDOOR ADS TAX",  "DIGITAL SERVICES", "EXCISE TAX",
+    "TOURISM TAX",      "STADIUM DISTRICT", "SPECIAL DISTRICT", "HARBOUR TAX",
+    "ARTS LEVY",        "LOCAL OPTION TAX"};
+
+struct Category {
+  const char* number;
+  const char* description;
+  const char* type;  // "1" to "5"
+};
+constexpr Category kCategories[] = {
+    {"100", "CREATIVE TIME", "1"},   {"110", "ART DIRECTION", "1"},    {"200", "COPYWRITING", "1"},
+    {"300", "PRINTING", "2"},        {"310", "PHOTOGRAPHY", "2"},      {"400", "MEDIA PLACEMENT", "3"},
+    {"500", "TRAVEL EXPENSE", "4"},  {"600", "POSTAGE", "5"},
+};
+
+std::string JobNumber(int n) { return Pad(n, 4); }
+
+// ---------------------------------------------------------------------------
+// Writers, one a file.
+
+void WriteEmployees(frame::Frame& f) {
+  DemoFile file(f, "EMPLOYEE", EmployeeRecord::kLength);
+  for (const Employee& e : kEmployees) {
+    EmployeeRecord r(file.Blank());
+    r.set_employee_code(e.code);
+    r.set_employee_name(e.name);
+    r.set_annual_pay(e.pay);
+    for (int k = 1; k <= 3; ++k) {
+      r.set(EmployeeRecord::rate_charge_field(k), e.rate1);
+      r.set(EmployeeRecord::rate_cost_field(k), e.cost1);
+    }
+    r.set_changed_month("12");
+    r.set_changed_day("01");
+    r.set_changed_year("26");
+    r.set_changed_hour("09");
+    r.set_changed_minute("30");
+    r.set_hours_per_year(e.code[2] == '0' ? "0" : "1800");
+    file.Insert();
+  }
+}
+
+int JobCountOf(const char* client) {
+  int n = 0;
+  for (const Job& j : kJobs) n += std::string(j.client) == client;
+  return n;
+}
+
+void WriteClients(frame::Frame& f) {
+  DemoFile file(f, "CLIENT", ClientRecord::kLength);
+  int i = 0;
+  for (const Client& c : kClients) {
+    ClientRecord r(file.Blank());
+    r.set_client_code(c.code);
+    r.set_client_name(c.name);
+    r.set_address_line1(c.street);
+    r.set_address_line2(i % 3 == 0 ? "SUITE " + Pad(100 + i, 3) : "");
+    r.set_city(c.city);
+    r.set_state(c.state);
+    r.set_zip(c.zip);
+    r.set_attention(c.attention);
+    r.set_account_executive(c.executive);
+    r.set_time_billing_method(c.billing);
+    r.set_flat_hourly_rate(std::string(c.billing) == "F" ? "95.00" : "");
+    r.set_purchase_markup_percent(i % 2 == 0 ? "17.65" : "15.00");
+    r.set_time_detail_level(std::string(1, static_cast<char>('0' + i % 7)));
+    r.set_next_job_number(JobNumber(JobCountOf(c.code) + 1));
+    r.set_show_no_charge_time(i % 2 == 0 ? "Y" : "N");
+    r.set_free_text_line(i % 4 == 0 ? "PREFERRED CLIENT" : "");
+    r.set_markup_shown(i % 5 == 0 ? "C" : " ");
+    r.set_purchase_detail_level("A");
+    r.set_expense_detail_level("B");
+    r.set_terms_phrase(i % 3 == 0 ? "NET 30 DAYS" : "DUE ON RECEIPT");
+    r.set_combine_jobs(i % 4 == 1 ? "Y" : "N");
+    r.set_markup_method(i % 2 == 0 ? "F" : "B");
+    std::string taxes(18, 'N');
+    taxes[i % 18] = 'Y';
+    taxes[(i + 4) % 18] = 'Y';
+    r.set_tax_flags(taxes);
+    r.set_invoice_format_name(i == 2 ? "BANKFMT" : "");
+    r.set_attention_title(i % 2 == 0 ? "MARKETING DIR" : "PRESIDENT");
+    file.Insert();
+    ++i;
+  }
+}
+
+void FillJob(const JobRecord& r, const Job& j, int i) {
+  r.set_client_code(j.client);
+  r.set_job_number(JobNumber(j.number));
+  r.set_account_executive(j.executive);
+  r.set_ar_description(std::string(j.title).substr(0, 20) + " SERVICES");
+  r.set_title_line1(j.title);
+  r.set_title_line2(i % 3 == 0 ? "PHASE " + std::to_string(1 + i % 4) : "");
+  r.set_client_po_number(i % 2 == 0 ? "PO" + Pad(4000 + i, 6) : "");
+  r.set_attention_name(i % 2 == 0 ? "ACCOUNTS PAYABLE" : "");
+  r.set_invoice_to_client(j.client);
+  r.set_job_to_date_on_invoice(i % 2 == 0 ? "Y" : "N");
+  r.set_status_message(i % 3 == 0 ? "N" : (i % 3 == 1 ? "P" : "F"));
+  r.set_fixed_markup_percent("17.65");
+  static constexpr const char* kCharge[] = {"B", "C", "D", "F", "1", "2", "3"};
+  r.set_time_charge_code(kCharge[i % 7]);
+  r.set_fixed_hourly_rate(std::string(kCharge[i % 7]) == "F" ? "95.00" : "");
+  r.set_opened_month(Pad(1 + i % 12, 2));
+  r.set_opened_day(Pad(1 + i % 28, 2));
+  r.set_opened_year(i % 4 == 0 ? "25" : "26");
+  const bool closed = std::string(j.status) == "C" || std::string(j.status) == "F";
+  r.set_completed_month(closed ? "11" : "");
+  r.set_completed_day(closed ? Pad(10 + i % 15, 2) : "");
+  r.set_completed_year(closed ? "26" : "");
+  r.set_job_status(j.status);
+  r.set_changed_month("12");
+  r.set_changed_day("15");
+  r.set_changed_year("26");
+  r.set_changed_hour("14");
+  r.set_changed_minute(Pad(i % 60, 2));
+  r.set_markup_method(i % 2 == 0 ? "F" : "B");
+  r.set_retainer(i % 5 == 0 ? "Y" : "N");
+  r.set_text_print_code(j.text ? "A" : "D");
+  r.set_keep_cancelled_until(i % 2 == 0 ? "B" : "F");
+  r.set_keep_non_billing_until(i % 2 == 0 ? "F" : "B");
+  std::string taxes(18, 'N');
+  taxes[i % 18] = 'Y';
+  r.set_tax_flags(taxes);
+  r.set_job_total_only(i % 4 == 0 ? "Y" : "N");
+  r.set_time_detail_level(std::string(1, static_cast<char>('A' + i % 12)));
+  r.set_purchase_detail_level(std::string(1, static_cast<char>('A' + i % 5)));
+  r.set_expense_detail_level(std::string(1, static_cast<char>('A' + (i + 2) % 5)));
+  r.set_attention_title(i % 2 == 0 ? "CONTROLLER" : "");
+  r.set_default_time_status(i % 6 == 5 ? "N" : "B");
+}
+
+void WriteJobs(frame::Frame& f) {
+  DemoFile file(f, "JOB", JobRecord::kLength);
+  int i = 0;
+  for (const Job& j : kJobs) {
+    FillJob(JobRecord(file.Blank()), j, i++);
+    file.Insert();
+  }
+}
+
+void WriteJobTexts(frame::Frame& f) {
+  DemoFile file(f, "JOBTEXT", JobTextRecord::kLength);
+  for (const Job& j : kJobs) {
+    if (!j.text) continue;
+    JobTextRecord r(file.Blank());
+    r.set_client_code(j.client);
+    r.set_job_number(JobNumber(j.number));
+    r.set_line(1, std::string("WORK ON ") + j.title + " AS AGREED.");
+    r.set_line(2, "INCLUDES CONCEPT, LAYOUT AND TWO ROUNDS OF REVISIONS.");
+    r.set_line(3, "THANK YOU FOR YOUR BUSINESS.");
+    file.Insert();
+  }
+}
+
+void WriteSharedJobs(frame::Frame& f) {
+  DemoFile file(f, "XQJOB", SharedJobRecord::kLength);
+  int i = 0;
+  for (const Job& j : kJobs) {
+    SharedJobRecord r(file.Blank());
+    r.set_client_code(j.client);
+    r.set_job_number(JobNumber(j.number));
+    r.set_title(j.title);
+    r.set_changed_year("26");
+    r.set_changed_month("12");
+    r.set_changed_day("15");
+    file.Insert();
+    ++i;
+  }
+  for (const GoneJob& g : kGoneJobs) {
+    SharedJobRecord r(file.Blank());
+    r.set_client_code(g.client);
+    r.set_job_number(JobNumber(g.number));
+    r.set_title(g.title);
+    r.set_changed_year("24");
+    r.set_changed_month("06");
+    r.set_changed_day("30");
+    file.Insert();
+  }
+}
+
+void WriteEstimates(frame::Frame& f) {
+  DemoFile file(f, "JEMASTER", EstimateRecord::kLength);
+  for (const Job& j : kJobs) {
+    if (!j.estimate) continue;
+    EstimateRecord r(file.Blank());
+    r.set_client_code(j.client);
+    r.set_job_number(JobNumber(j.number));
+    r.set_kept_9("0001");  // the estimate's own number
+    r.set_account_executive(j.executive);
+    r.set_estimate_title(std::string("ESTIMATE: ") + j.title);
+    r.set_markup_percent("17.65");
+    r.set_time_charge_code("B");
+    r.set_hourly_rate("");
+    r.set_changed_month("12");
+    r.set_changed_day("15");
+    r.set_changed_year("26");
+    r.set_changed_hour("14");
+    r.set_changed_minute("00");
+    file.Insert();
+  }
+}
+
+// Production billing: for the billable jobs, records of types 1 to 5.
+void WriteProductionBilling(frame::Frame& f) {
+  DemoFile file(f, "PBMASTER", PbMasterRecord::kLength);
+  int i = 0;
+  for (const Job& j : kJobs) {
+    if (std::string(j.status) != "B") continue;
+    const int types = 1 + i % 5;
+    for (int t = 1; t <= types; ++t) {
+      PbMasterRecord r(file.Blank());
+      r.set_client_code(j.client);
+      r.set_job_number(JobNumber(j.number));
+      r.set_kept_9(Pad(t, 3));  // the owning module's sequence
+      r.set_record_type(std::to_string(t));
+      r.set_kept_13(Pad(i * 10 + t, 5));
+      r.set_sub_code(t == 2 && i % 2 == 0 ? "Q" : " ");
+      r.set_status_letter(t == 3 ? (i % 2 == 0 ? "O" : "C") : "B");
+      const std::string amount = Pad(1000 + 137 * i + 11 * t, 7);
+      switch (t) {
+        case 1:
+          r.set(PbMasterRecord::type1_amount_a_field, amount);
+          r.set(PbMasterRecord::type1_amount_b_field, amount);
+          break;
+        case 2:
+          r.set(PbMasterRecord::type2_amount_a_field, amount);
+          r.set(PbMasterRecord::type2_amount_b_field, amount);
+          break;
+        case 3:
+          r.set(PbMasterRecord::type3_amount_a_field, amount);
+          r.set(PbMasterRecord::type3_amount_b_field, amount);
+          r.set(PbMasterRecord::type3_amount_c_field, amount);
+          r.set(PbMasterRecord::type3_amount_d_field, amount);
+          break;
+        case 4:
+          r.set(PbMasterRecord::type4_from_year_field, "2026");
+          r.set(PbMasterRecord::type4_from_month_field, "01");
+          r.set(PbMasterRecord::type4_to_year_field, "2026");
+          r.set(PbMasterRecord::type4_to_month_field, "12");
+          r.set(PbMasterRecord::type4_flag_field, "Y");
+          break;
+        case 5:
+          r.set(PbMasterRecord::type5_amount_a_field, amount);
+          r.set(PbMasterRecord::type5_amount_b_field, amount);
+          break;
+      }
+      file.Insert();
+    }
+    ++i;
+  }
+}
+
+void WriteControlRecords(frame::Frame& f) {
+  {
+    DemoFile file(f, "PBCONTRL", PbControlRecord::kLength);
+    PbControlRecord r(file.Blank());
+    r.set_kept_1("1");
+    static constexpr const char* kRanges[11] = {"100", "200", "300", "310", "400", "500",
+                                                "600", "700", "800", "900", "999"};
+    for (int k = 1; k <= PbControlRecord::kBillingTypes; ++k) r.set_category_number(k, kRanges[k - 1]);
+    r.set_period_month("12");
+    r.set_period_year("2026");
+    r.set_standard_hours("1800");
+    file.Insert();
+  }
+  {
+    DemoFile file(f, "JTCTL", JtControlRecord::kLength);
+    JtControlRecord r(file.Blank());
+    r.set_kept_1("001");
+    r.set_remove_tickets("Y");
+    r.set_call_marker("X");
+    file.Insert();
+  }
+}
+
+void WriteJobTickets(frame::Frame& f) {
+  DemoFile master(f, "JTMASTER", JtMasterRecord::kLength);
+  DemoFile tickets(f, "JTICK", JtTicketRecord::kLength);
+  int i = 0;
+  for (const Job& j : kJobs) {
+    if (i++ % 3 != 0) continue;
+    JtTicketRecord t(tickets.Blank());
+    t.set_client_code(j.client);
+    t.set_job_number(JobNumber(j.number));
+    tickets.Insert();
+    for (int task = 1; task <= 2; ++task) {
+      JtMasterRecord r(master.Blank());
+      r.set_client_code(j.client);
+      r.set_job_number(JobNumber(j.number));
+      r.set_task(Pad(task, 3));
+      r.set_kept_12("12");
+      r.set_kept_14("15");
+      r.set_kept_16("26");
+      master.Insert();
+    }
+  }
+}
+
+void WriteTaxes(frame::Frame& f) {
+  DemoFile file(f, "PBTAX", TaxRecord::kLength);
+  for (int i = 0; i < TaxRecord::kMaxTaxes; ++i) {
+    TaxRecord r(file.Blank());
+    r.set_tax_code(std::string(1, static_cast<char>('A' + i)));
+    r.set_tax_name(kTaxNames[i]);  // "F" has a blank name: it takes no slot
+    r.set_kept_27(Pad(500 + 25 * i, 7));
+    file.Insert();
+  }
+}
+
+void WriteDepartments(frame::Frame& f) {
+  DemoFile file(f, "XQDEPT", DepartmentRecord::kLength);
+  static constexpr std::array<std::array<const char*, 3>, 6> kDepartments = {{
+      {"ACC", "ACCOUNT SERVICES", "001"},
+      {"ART", "ART DEPARTMENT", "005"},
+      {"COP", "COPY DEPARTMENT", "003"},
+      {"MED", "MEDIA BUYING", "007"},
+      {"PRD", "PRODUCTION", "004"},
+      {"TRF", "TRAFFIC", "008"},
+  }};
+  for (const auto& d : kDepartments) {
+    DepartmentRecord r(file.Blank());
+    r.set_department_code(d[0]);
+    r.set_department_name(d[1]);
+    r.set_default_employee(d[2]);
+    file.Insert();
+  }
+}
+
+void WriteOffices(frame::Frame& f) {
+  DemoFile file(f, "XQOFFICE", OfficeRecord::kLength);
+  static constexpr std::array<std::array<const char*, 2>, 3> kOffices = {{
+      {"0001", "HEAD OFFICE - CHICAGO"},
+      {"0002", "WEST COAST - SAN FRANCISCO"},
+      {"0003", "EAST COAST - NEW YORK"},
+  }};
+  for (const auto& o : kOffices) {
+    OfficeRecord r(file.Blank());
+    r.set_office_code(o[0]);
+    r.set_office_name(o[1]);
+    file.Insert();
+  }
+}
+
+void WriteBillingCategories(frame::Frame& f) {
+  DemoFile file(f, "BILLCAT", BillingCategoryRecord::kLength);
+  int i = 0;
+  for (const Category& c : kCategories) {
+    BillingCategoryRecord r(file.Blank());
+    r.set_category_number(c.number);
+    r.set_description(c.description);
+    r.set_traffic_department(i % 2 == 0 ? "TRF" : "PRD");
+    r.set_prc_code(Pad(10 + i, 3));
+    r.set_credit_gl_number("4000-" + Pad(i, 2));
+    r.set_accrual_percent(i % 3 == 0 ? "10" : "");
+    r.set_accrual_gl_number(i % 3 == 0 ? "2100-" + Pad(i, 2) : "");
+    std::string taxes(18, 'N');
+    taxes[i % 18] = 'Y';
+    r.set_tax_flags(taxes);
+    r.set_category_type(c.type);
+    if (std::string(c.type) == "1") {
+      r.set_rate1("125.00");
+      r.set_rate2("110.00");
+      r.set_rate3("95.00");
+    } else if (std::string(c.type) == "3") {
+      r.set_markup_percent("15.00");
+      r.set_markup_prc_code("M01");
+      r.set_markup_credit_gl_number("4500-01");
+      r.set_markup_tax_flags(std::string(18, 'N'));
+    } else {
+      r.set_single_value("0000000");
+    }
+    file.Insert();
+    ++i;
+  }
+}
+
+void WriteClientRates(frame::Frame& f) {
+  DemoFile file(f, "PBRATES", ClientRateRecord::kLength);
+  struct Rate {
+    const char* type;
+    const char* client;
+    const char* job;
+    const char* employee;
+    const char* category;
+    const char* markup;
+  };
+  static constexpr Rate kRates[] = {
+      {"1", "ACME", "", "001", "", ""},     {"1", "CITY", "", "005", "", ""},
+      {"2", "ACME", "0001", "004", "", ""}, {"3", "BAKR", "", "", "300", "12.50"},
+      {"3", "CITY", "", "", "100", ""},     {"4", "KIDS", "0001", "", "310", "20.00"},
+  };
+  for (const Rate& rate : kRates) {
+    ClientRateRecord r(file.Blank());
+    r.set_rate_type(rate.type);
+    r.set_client_code(rate.client);
+    r.set_job_number(rate.job);
+    r.set_employee_code(rate.employee);
+    r.set_category_number(rate.category);
+    r.set_markup_percent(rate.markup);
+    r.set_rate1("99.00");
+    r.set_rate2("89.00");
+    r.set_rate3("79.00");
+    file.Insert();
+  }
+}
+
+void WriteFinanceTerms(frame::Frame& f) {
+  DemoFile file(f, "ARCLFIN", FinanceTermsRecord::kLength);
+  static constexpr std::array<std::array<const char*, 6>, 3> kTerms = {{
+      {"ACME", "N", "1.50", "30", "5.00", "100.00"},
+      {"CITY", "Y", "1.25", "45", "10.00", "500.00"},
+      {"METR", "N", "2.00", "30", "2.50", "50.00"},
+  }};
+  for (const auto& t : kTerms) {
+    FinanceTermsRecord r(file.Blank());
+    r.set_client_code(t[0]);
+    r.set_compounded(t[1]);
+    r.set_rate(t[2]);
+    r.set_days(t[3]);
+    r.set_minimum_charge(t[4]);
+    r.set_minimum_balance(t[5]);
+    file.Insert();
+  }
+}
+
+void WriteApprovedJobs(frame::Frame& f) {
+  DemoFile file(f, "PBOKJOBS", ApprovedJobRecord::kLength);
+  for (const Job& j : kJobs) {
+    if (!j.approved) continue;
+    ApprovedJobRecord r(file.Blank());
+    r.set_client_code(j.client);
+    r.set_job_number(JobNumber(j.number));
+    file.Insert();
+  }
+}
+
+// Code strings: groups of three characters, each a byte value.
+std::string Codes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out += Pad(b, 3);
+  return out;
+}
+
+void WritePrinters(frame::Frame& f) {
+  DemoFile file(f, "XQPRNTRS", PrinterRecord::kLength);
+  {
+    PrinterRecord r(file.Blank());
+    r.set_printer_name("LASER");
+    r.set_code_string_a(Codes({12}));
+    r.set_code_string_b(Codes({27, 69}));
+    r.set_code_string_c(Codes({27, 40, 115, 49, 54, 46, 54, 72}));
+    file.Insert();
+  }
+  {
+    PrinterRecord r(file.Blank());
+    r.set_printer_name("WIDE");
+    r.set_code_string_a(Codes({12}));
+    r.set_code_string_b("");
+    r.set_code_string_c(Codes({15}));
+    file.Insert();
+  }
+}
+
+void WriteModuleHistory(frame::Frame& f) {
+  DemoFile history(f, "THMASTER", TimeHistoryRecord::kLength);
+  DemoFile profit(f, "PRMAST", ProfitRecord::kLength);
+  for (const GoneJob& g : kGoneJobs) {
+    if (g.module == 1) {
+      for (int k = 1; k <= 2; ++k) {
+        TimeHistoryRecord r(history.Blank());
+        r.set_client_code(g.client);
+        r.set_job_number(JobNumber(g.number));
+        r.set_kept_9("001");
+        r.set_kept_12(Pad(k, 3));
+        r.set_kept_15("B");
+        r.set_kept_16("20240615");
+        history.Insert();
+      }
+    } else if (g.module == 2) {
+      ProfitRecord r(profit.Blank());
+      r.set_client_code(g.client);
+      r.set_job_number(JobNumber(g.number));
+      r.set_kept_9("06");
+      r.set_kept_11("24");
+      r.set_kept_13("100");
+      profit.Insert();
+    }
+  }
+}
+
+}  // namespace
+
+std::string WriteDemoCompany(const std::string& dir) {
+  if (std::string error = suite::MakeDataDirectory(dir); !error.empty()) return error;
+  try {
+    platform::DataManager dm(platform::DataManager::Options{dir});
+    frame::Frame f;
+    f.dm = &dm;
+    f.chain.DataPath = dir;
+    WriteEmployees(f);
+    WriteClients(f);
+    WriteJobs(f);
+    WriteJobTexts(f);
+    WriteSharedJobs(f);
+    WriteEstimates(f);
+    WriteProductionBilling(f);
+    WriteControlRecords(f);
+    WriteJobTickets(f);
+    WriteTaxes(f);
+    WriteDepartments(f);
+    WriteOffices(f);
+    WriteBillingCategories(f);
+    WriteClientRates(f);
+    WriteFinanceTerms(f);
+    WriteApprovedJobs(f);
+    WritePrinters(f);
+    WriteModuleHistory(f);
+    f.dm = nullptr;
+  } catch (const platform::ProgramError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace tools

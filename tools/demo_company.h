@@ -1,0 +1,18 @@
+// The demo company: a small agency's data directory, the same bytes on every
+// run, for trying the programs and for tests. Clients, employees, jobs of
+// every status with their text, estimates, tickets, production-billing
+// records, the control records, taxes, departments, offices, billing
+// categories and rates, finance terms, approved jobs, printers, and a few
+// shared-job records whose job has gone (for the purge).
+#pragma once
+
+#include <string>
+
+namespace tools {
+
+// Makes `dir` (a host path) an empty data directory and writes the demo
+// records into it through the DataManager. Returns "" when done, else what
+// went wrong. A directory that already holds data files is left untouched.
+std::string WriteDemoCompany(const std::string& dir);
+
+}  // namespace tools

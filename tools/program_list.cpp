@@ -1,0 +1,47 @@
+#include "tools/program_list.h"
+
+#include <cctype>
+
+namespace tools {
+
+const std::vector<SuiteProgram>& SuitePrograms() {
+  static const std::vector<SuiteProgram> programs = {
+      {"JOBEDIT", "Job maintenance", false},
+      {"EMPEDIT", "Employee maintenance", false},
+      {"DEPEDIT", "Department maintenance", false},
+      {"OFCEDIT", "Office maintenance", false},
+      {"CLILIST", "Client list", true},
+      {"CLILABEL", "Client mailing labels", true},
+      {"JOBLIST", "Job list", true},
+      {"CATLIST", "Billing category list", true},
+      {"EMPLIST", "Employee list", true},
+      {"DEPLIST", "Department list", true},
+      {"RPTOPTS", "Report options", false},
+      {"RPTVIEW", "Display lists and reports", false},
+      {"RPTPRINT", "Print a report file", false},
+      {"IDXBUILD", "Recreate file indexes", false},
+      {"RECSORT", "Sort records for a report", false},
+      {"JOBPURGE", "Purge the secondary job file", false},
+      {"FILECOPY", "Copy files", false},
+      {"FATALERR", "Fatal exit", false},
+  };
+  return programs;
+}
+
+StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings) {
+  if (program.list_program) return StartPlan{"RPTOPTS", "1", program.name};
+  return StartPlan{program.name, settings.start_mode, settings.home_program};
+}
+
+int NextWithLetter(int from, char letter) {
+  const auto& programs = SuitePrograms();
+  const int n = static_cast<int>(programs.size());
+  const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((from + step) % n + n) % n;
+    if (programs[i].name[0] == wanted) return i;
+  }
+  return -1;
+}
+
+}  // namespace tools

@@ -1,0 +1,36 @@
+// The eighteen programs the menu stand-in offers, and how a menu starts each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/suite_settings.h"
+
+namespace tools {
+
+struct SuiteProgram {
+  std::string name;         // as the suite names it: "JOBEDIT"
+  std::string description;  // one line for the menu
+  bool list_program = false;  // started through RPTOPTS for its report options
+};
+
+const std::vector<SuiteProgram>& SuitePrograms();
+
+// What the menu does to start a program: which executable it switches to,
+// and the StartMode and NextProgram it leaves in the ChainArea.
+struct StartPlan {
+  std::string switch_to;
+  std::string start_mode;
+  std::string next_program;
+};
+
+// A list program goes through RPTOPTS with StartMode "1" and its own name in
+// NextProgram; every other program is started directly with the configured
+// StartMode and HomeProgram as NextProgram.
+StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings);
+
+// The index of the next program after `from` (cyclic) whose name begins with
+// the letter (either case); -1 when none does.
+int NextWithLetter(int from, char letter);
+
+}  // namespace tools
