@@ -1,0 +1,102 @@
+#include "suite/make_data_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/datamanager/data_manager.h"
+#include "suite/default_dictionary.h"
+
+namespace suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MakeDataDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() /
+            ("mkdata_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               .string();
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_;
+};
+
+TEST_F(MakeDataDirectoryTest, WritesTheDictionaryAndEveryEmptyFile) {
+  ASSERT_EQ(MakeDataDirectory(dir_), "");
+  std::string dictionary;
+  for (const auto& r : DefaultDictionaryRecords()) dictionary += r.bytes();
+  EXPECT_EQ(ReadAll(DataFilePath(dir_, "XQIDX")), dictionary);
+  for (const auto& d : DefaultDictionary()) {
+    SCOPED_TRACE(d.name);
+    EXPECT_TRUE(fs::exists(IndexFilePath(dir_, d.name)));
+    if (d.name == "XQIDX") continue;
+    // An empty data file is one empty (all zero) record.
+    EXPECT_EQ(ReadAll(DataFilePath(dir_, d.name)), std::string(d.record_length, '\0'));
+  }
+}
+
+// Every file of the dictionary opens through the DataManager with its own
+// record length, empty; the dictionary holds every entry.
+TEST_F(MakeDataDirectoryTest, TheDataManagerOpensEveryFile) {
+  ASSERT_EQ(MakeDataDirectory(dir_), "");
+  platform::DataManager dm(platform::DataManager::Options{.data_dir = dir_});
+  for (const auto& d : DefaultDictionary()) {
+    SCOPED_TRACE(d.name);
+    platform::DataManagerCall call;
+    call.file_name = d.name;
+    call.op = platform::kOpOpen;
+    dm.Call(call);
+    ASSERT_EQ(call.status, 0);
+    ASSERT_EQ(call.error_number, 0);
+    EXPECT_EQ(call.record_length, d.record_length);
+    int records = 0;
+    for (call.op = platform::kOpFirst; records < 100; call.op = platform::kOpNext) {
+      dm.Call(call);
+      if (call.status != 0) break;
+      ++records;
+    }
+    EXPECT_EQ(records, d.name == "XQIDX" ? static_cast<int>(DefaultDictionary().size()) : 0);
+    call.op = platform::kOpClose;
+    dm.Call(call);
+  }
+}
+
+TEST_F(MakeDataDirectoryTest, ControlFilesListEveryFileOnce) {
+  ASSERT_EQ(MakeDataDirectory(dir_), "");
+  std::map<std::string, int> listed;
+  for (const auto& control : ReindexControlFiles()) {
+    std::string expected;
+    for (const char* name : control.files) {
+      expected += std::string(name) + "\n";
+      ++listed[name];
+      EXPECT_NE(FindDictionaryEntry(name), nullptr) << name;
+    }
+    EXPECT_EQ(ReadAll(dir_ + "/" + control.name), expected);
+  }
+  for (const auto& d : DefaultDictionary()) EXPECT_EQ(listed[d.name], d.name == "XQIDX" ? 0 : 1) << d.name;
+}
+
+TEST_F(MakeDataDirectoryTest, RefusesADirectoryThatHoldsData) {
+  fs::create_directories(dir_);
+  { std::ofstream(DataFilePath(dir_, "CLIENT")) << "precious"; }
+  EXPECT_NE(MakeDataDirectory(dir_), "");
+  EXPECT_EQ(ReadAll(DataFilePath(dir_, "CLIENT")), "precious");
+  EXPECT_FALSE(fs::exists(DataFilePath(dir_, "XQIDX")));
+}
+
+}  // namespace
+}  // namespace suite
