@@ -8,6 +8,17 @@
 // takes the DataManager's buffer back after it, so a layout view over
 // DataFile::record is the bound record, and it stays valid after a close.
 // Call a file only through its access routine (AccessFile or a named one).
+//
+//   frame::JobFiles files;                       // in the program's state
+//   f.data.op = platform::kOpOpen;
+//   frame::OpenEmployeeFile(f, files.employee);  // binds the layout
+//   files.employee_record().set_employee_code("007");
+//   f.data.op = platform::kOpGetEqual;
+//   f.data.key_number = 0;
+//   if (frame::OpenEmployeeFile(f, files.employee) == 0) ... employee_name() ...
+//
+// A program's own file takes a FileRule: {.logical_name = "XQDEPT",
+// .layout_length = 31, ...} and AccessFile(f, file, rule).
 #pragma once
 
 #include <string>

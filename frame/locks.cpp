@@ -19,6 +19,10 @@ std::string DataDirectory(const Frame& f) {
   return platform::HostPath(f.chain.DataPath);
 }
 
+int NetLogRecord(const Frame& f, std::string_view counted_name) {
+  return platform::NetLogRecord(counted_name, DataDirectory(f));
+}
+
 void SetFileLock(Frame& f, int timeout_ms) {
   DataAccess& d = f.data;
   d.status = 0;
@@ -51,7 +55,7 @@ void LogLockName(Frame& f) {
   if (f.NetworkFlag == 0) return;
   d.lock_name = platform::LockNameService(d.file_name);
   const std::string counted = std::string(1, static_cast<char>(d.lock_name.size())) + d.lock_name;
-  if (platform::NetLogRecord(counted, DataDirectory(f)) != 0)
+  if (NetLogRecord(f, counted) != 0)
     throw platform::ProgramError(kErrorLockFailed, "network log of " + d.lock_name);
 }
 

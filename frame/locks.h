@@ -12,17 +12,21 @@ namespace frame {
 
 inline constexpr int kErrorLockFailed = 249;
 inline constexpr int kLockListEntryWidth = 9;
+// How long LockFile waits for a lock another workstation holds.
+inline constexpr int kDefaultLockWaitMs = 10000;
 
 // One LockList entry: the counted name (length byte + name) and blanks to 9
 // characters. Program error 249 for a name longer than 8 characters.
 std::string LockListEntry(std::string_view counted_name);
 
-// Locks (lock flag TRUE) or unlocks (FALSE) the file named in data.file_name.
-// Program error 249 on failure.
-void LockFile(Frame& f, int timeout_ms = 0);
+// Locks (lock flag TRUE) or unlocks (FALSE) the file named in data.file_name
+// (or data.lock_name when set). A lock another workstation holds is waited
+// for up to timeout_ms. Program error 249 on failure. Locking a name this run
+// holds, or unlocking one it does not hold, is no fault.
+void LockFile(Frame& f, int timeout_ms = kDefaultLockWaitMs);
 void UnlockFile(Frame& f);
 // The common body: status := 0, LockService, status non-zero -> error 249.
-void SetFileLock(Frame& f, int timeout_ms = 0);
+void SetFileLock(Frame& f, int timeout_ms = kDefaultLockWaitMs);
 
 // Hands NetworkFlag, the lock word, the file name and the lock name to
 // LockStateService; callers do not use the result (0 free, 1 held here,
@@ -33,6 +37,11 @@ int QueryFileLock(Frame& f);
 // on a network (NetworkFlag non-zero) builds the lock name and logs it as a
 // logical record. Program error 249 when the log fails or the name is bad.
 void LogLockName(Frame& f);
+
+// Logs the counted lock name (a length byte, then the name) as a logical
+// record of the network, in the data directory's lock directory. Returns the
+// completion code: 0 logged, else a non-zero code (255 a bad name).
+int NetLogRecord(const Frame& f, std::string_view counted_name);
 
 // The host data directory of the run (DataPath, "\" as "/"; "." when empty).
 std::string DataDirectory(const Frame& f);

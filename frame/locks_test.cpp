@@ -64,7 +64,7 @@ TEST_F(LocksTest, OnANetworkTheNameIsLoggedAsALockFile) {
 
 TEST_F(LocksTest, BadOrLongNamesAreError249BeforeAnyFileCall) {
   f_.NetworkFlag = 1;
-  for (const std::string name : {std::string("\x09NINECHARS", 10), std::string("\x05../XX", 6),
+  for (const std::string& name : {std::string("\x09NINECHARS", 10), std::string("\x05../XX", 6),
                                  std::string("\x03A/B", 4), std::string("\x00", 1)}) {
     f_.data.file_name = name;
     EXPECT_EQ(ErrorOf(LogLockName), kErrorLockFailed) << name;
@@ -91,7 +91,7 @@ TEST_F(LocksTest, LockExcludesAnotherProcessUntilUnlocked) {
       other.data.file_name = "XQJOB";
       int code = 0;
       try {
-        LockFile(other);
+        LockFile(other, /*timeout_ms=*/0);
         code = 0;
       } catch (const platform::ProgramError& e) {
         code = e.number() == kErrorLockFailed ? 1 : 2;
@@ -120,9 +120,43 @@ TEST_F(LocksTest, AnotherRunInTheSameProcessIsAnotherHolder) {
   other.chain.DataPath = dir_;
   other.data.file_name = "JOB";
   EXPECT_EQ(QueryFileLock(other), 2);
-  EXPECT_THROW(LockFile(other), platform::ProgramError);
+  EXPECT_THROW(LockFile(other, /*timeout_ms=*/0), platform::ProgramError);
   f_.held_locks.ReleaseAll();
   EXPECT_NO_THROW(LockFile(other));
+}
+
+// A lock another process holds is waited for, and taken once it is freed;
+// a plain file's name (with extension and directory) names its lock.
+TEST_F(LocksTest, LockWaitsForAnotherHolder) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    Frame holder;
+    holder.chain.DataPath = dir_;
+    holder.data.file_name = "XQTRANS.DAT";
+    try {
+      LockFile(holder, 0);
+    } catch (...) {
+      ::_exit(1);
+    }
+    const char c = 'L';
+    (void)!::write(ready[1], &c, 1);
+    ::usleep(200 * 1000);
+    ::_exit(0);  // dying frees the lock
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  f_.data.file_name = "C:\\DATA\\XQTRANS.DAT";
+  EXPECT_EQ(QueryFileLock(f_), 2);
+  EXPECT_THROW(LockFile(f_, 0), platform::ProgramError);
+  EXPECT_NO_THROW(LockFile(f_, 5000));
+  EXPECT_EQ(QueryFileLock(f_), 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST_F(LocksTest, MakeFileNameUpperCasesBothNames) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/datamanager/data_manager.h"
+#include "platform/index/index_writer.h"
 #include "suite/default_dictionary.h"
 
 namespace suite {
@@ -88,6 +89,25 @@ TEST_F(MakeDataDirectoryTest, ControlFilesListEveryFileOnce) {
     EXPECT_EQ(ReadAll(dir_ + "/" + control.name), expected);
   }
   for (const auto& d : DefaultDictionary()) EXPECT_EQ(listed[d.name], d.name == "XQIDX" ? 0 : 1) << d.name;
+}
+
+// The index of every empty file is the one a rebuild of that file writes.
+TEST_F(MakeDataDirectoryTest, EmptyIndexesAreWhatARebuildWrites) {
+  ASSERT_EQ(MakeDataDirectory(dir_), "");
+  const std::string rebuilt = dir_ + "/rebuilt";
+  fs::create_directories(rebuilt);
+  for (const auto& record : DefaultDictionaryRecords()) {
+    if (record.Name() == "XQIDX") continue;
+    SCOPED_TRACE(record.Name());
+    fs::copy_file(DataFilePath(dir_, record.Name()), DataFilePath(rebuilt, record.Name()));
+    platform::index::RebuildRequest request;
+    request.data_file = DataFilePath(rebuilt, record.Name());
+    request.index_file = IndexFilePath(rebuilt, record.Name());
+    request.key_slots = platform::index::KeySlotsFromXqidx(record, record.Name() + ".DAT");
+    request.work_dir = rebuilt;
+    platform::index::RebuildIndex(request);
+    EXPECT_EQ(ReadAll(IndexFilePath(dir_, record.Name())), ReadAll(IndexFilePath(rebuilt, record.Name())));
+  }
 }
 
 TEST_F(MakeDataDirectoryTest, RefusesADirectoryThatHoldsData) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -93,6 +94,12 @@ TEST_F(DemoCompanyTest, ClientsAndJobsReadBackInKeyOrder) {
   EXPECT_GE(jobs, 20);
   EXPECT_TRUE(std::is_sorted(job_keys.begin(), job_keys.end()));
   EXPECT_EQ(count(frame::OpenSharedJobFile, files.shared_job, 0, nullptr, 0), jobs + 3);
+  // The second key of JOB: account executive order, jobs of one executive in job order.
+  std::vector<std::string> by_executive;
+  EXPECT_EQ(count(frame::OpenJobFile, files.job, 1, &by_executive, 11), jobs);
+  for (auto& k : by_executive) k = k.substr(8, 3) + k.substr(0, 8);
+  EXPECT_TRUE(std::is_sorted(by_executive.begin(), by_executive.end()));
+  EXPECT_EQ(by_executive.front().substr(0, 3), "000");
 }
 
 }  // namespace

@@ -266,12 +266,35 @@ RebuildResult WriteEmptyIndex(const RebuildRequest& request) {
 }
 
 std::string EmptyIndexImage(const IndexFileSpec& spec) {
-  const std::string final_key = FinalEndEntryKey(spec.key_width);
-  std::string image = EncodeIndexHeader(MakeRebuildHeader(spec, 4, 1, true));
+  // The leaf level holds the end entries of key numbers 0 .. k-2 and then the
+  // final end entry, blocked as the writer blocks them; the upper levels
+  // follow until one block is left (at least one upper level).
+  const std::size_t per_block = static_cast<std::size_t>(spec.EntriesPerBlock());
+  std::vector<std::vector<IndexEntry>> level(1);
+  for (const std::string& key : EndEntryKeys(spec)) {
+    if (level.back().size() == per_block) level.emplace_back();
+    level.back().push_back(IndexEntry{key, 0});
+  }
+  if (level.back().size() == per_block) level.emplace_back();
+  level.back().push_back(IndexEntry{FinalEndEntryKey(spec.key_width), 0});
+
+  std::string blocks;
+  std::uint16_t next_block = 3;  // record 1 the header, record 2 the free-record block
+  TreeBlockKind kind = TreeBlockKind::kLeaf;
+  for (;;) {
+    std::vector<std::vector<IndexEntry>> upper(1);
+    for (const auto& entries : level) {
+      blocks += EncodeTreeBlock(TreeBlock{kind, entries}, spec.key_width);
+      if (upper.back().size() == per_block) upper.emplace_back();
+      upper.back().push_back(IndexEntry{entries.back().key, next_block++});
+    }
+    if (kind == TreeBlockKind::kUpper && level.size() < 2) break;
+    level = std::move(upper);
+    kind = TreeBlockKind::kUpper;
+  }
+  std::string image = EncodeIndexHeader(MakeRebuildHeader(spec, static_cast<std::uint16_t>(next_block - 1), 1, true));
   image += EncodeFreeRecordBlock(FreeRecordBlock{0, {1}});
-  image += EncodeTreeBlock(TreeBlock{TreeBlockKind::kLeaf, {IndexEntry{final_key, 0}}}, spec.key_width);
-  image += EncodeTreeBlock(TreeBlock{TreeBlockKind::kUpper, {IndexEntry{final_key, 3}}}, spec.key_width);
-  return image;
+  return image + blocks;
 }
 
 }  // namespace platform::index

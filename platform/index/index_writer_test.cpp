@@ -371,10 +371,19 @@ TEST_F(RebuildTest, OldWorkIndexIsReplacedAndBlankCompanyCodeIsDollars) {
 }
 
 TEST_F(RebuildTest, WriteEmptyIndexCreatesTheDataFile) {
-  const IndexFileSpec spec = OneKey(10, {{1, 4}});
-  WriteEmptyIndex(Request(spec));
-  EXPECT_EQ(ReadAll(data_), std::string(10, '\0'));
-  EXPECT_EQ(ReadAll(index_), EmptyIndexImage(spec));
+  // One key; two keys (key 0's end entry joins the final one); and keys so
+  // wide and many that the end entries fill more than one leaf block.
+  const IndexFileSpec specs[] = {
+      OneKey(10, {{1, 4}}),
+      MakeIndexFileSpec(292, {{{1, 4}, {5, 4}}, {{9, 3}}}),
+      MakeIndexFileSpec(600, {{{1, 100}}, {{101, 100}}, {{201, 100}}, {{301, 100}}}),
+  };
+  for (const IndexFileSpec& spec : specs) {
+    std::remove(data_.c_str());
+    WriteEmptyIndex(Request(spec));
+    EXPECT_EQ(ReadAll(data_), std::string(spec.record_length, '\0'));
+    EXPECT_EQ(ReadAll(index_), EmptyIndexImage(spec)) << spec.record_length;
+  }
 }
 
 TEST(DataRecordCount, RoundsHalvesToEven) {

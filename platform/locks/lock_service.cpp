@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kSafePunctuation = "$_-#&!";
 constexpr std::size_t kMaxLockName = 8;
+constexpr std::size_t kMaxLockExtension = 3;
 
 std::string LockFilePath(const std::string& lock_dir, const std::string& name) {
   return lock_dir + "/" + name + ".LCK";
@@ -42,21 +43,32 @@ struct flock WholeFile(short type) {
   return fl;
 }
 
-// The name the lock services act on: the lock name, else the file name.
+// The name the lock services act on: the lock name, else the file name;
+// of a file name with a directory part, its last part (a lock is never
+// narrower for it: files of one name share their lock).
 std::string ChosenName(const std::string& lock_name, const std::string& file_name) {
-  return PlainLockName(lock_name.empty() ? file_name : lock_name);
+  if (!lock_name.empty()) return PlainLockName(lock_name);
+  std::string_view name = file_name;
+  const std::size_t cut = name.find_last_of("/\\:");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  return PlainLockName(name);
 }
 
 }  // namespace
 
 bool IsValidLockName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxLockName) return false;
-  for (unsigned char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    kSafePunctuation.find(static_cast<char>(c)) != std::string_view::npos;
-    if (!ok) return false;
-  }
-  return true;
+  auto part_ok = [](std::string_view part, std::size_t max) {
+    if (part.empty() || part.size() > max) return false;
+    for (unsigned char c : part) {
+      const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      kSafePunctuation.find(static_cast<char>(c)) != std::string_view::npos;
+      if (!ok) return false;
+    }
+    return true;
+  };
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return part_ok(name, kMaxLockName);
+  return part_ok(name.substr(0, dot), kMaxLockName) && part_ok(name.substr(dot + 1), kMaxLockExtension);
 }
 
 std::string PlainLockName(std::string_view name) {

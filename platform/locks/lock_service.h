@@ -13,8 +13,9 @@
 namespace platform {
 
 // Lock names: 1 to 8 characters, upper-case letters, digits and "$", "_",
-// "-", "#", "&", "!". Checked before any file call: no name can leave the
-// lock directory.
+// "-", "#", "&", "!", optionally "." and an extension of 1 to 3 of them
+// ("XQTRANS.DAT"). Checked before any file call: no name can leave the lock
+// directory.
 bool IsValidLockName(std::string_view name);
 
 // A name as the callers hold it: a leading length byte (a counted name, as
@@ -48,7 +49,9 @@ class HeldLocks {
 std::string LockDirectory(const std::string& data_dir);
 
 // LockService: lock_flag non-zero (TRUE) locks, zero unlocks the lock name
-// (the file name when the lock name is empty). The lock is taken whatever
+// (the file name when the lock name is empty; of a file name with a
+// directory part, its last part). A lock held by another workstation is
+// waited for up to timeout_ms. The lock is taken whatever
 // the network flag, so that two workstations on one host also exclude each
 // other. status: 0 done, 1 held by another workstation, 2 a file fault or a
 // bad name. lock_word is left as it came.

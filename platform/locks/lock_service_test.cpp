@@ -18,7 +18,9 @@ TEST(LockNames, OnlySafeShortNamesPass) {
     bool valid;
   } cases[] = {{"XQJOB", true},     {"PBMASTER", true}, {"$$$_A-1", true}, {"", false},
                {"TOOLONGXX", false}, {"../X", false},    {"A/B", false},    {"A B", false},
-               {"lower", false},     {std::string("A\0B", 3), false},       {"A.B", false}};
+               {"lower", false},     {std::string("A\0B", 3), false},       {"A.B", true},
+               {"XQTRANS.DAT", true}, {"A.TOOL", false},  {"A.", false},      {".A", false},
+               {"A.B.C", false},     {"..", false}};
   for (const auto& c : cases) EXPECT_EQ(IsValidLockName(c.name), c.valid) << c.name;
 }
 
@@ -48,7 +50,7 @@ TEST(LockService, HeldLocksMoveAndReleaseOnDestruction) {
   }
   HeldLocks later;
   EXPECT_EQ(LockStateService(later, 0, 0, "JOB", "", dir), 0);
-  LockService(later, -1, 0, word, "", "../JOB", dir, status);
+  LockService(later, -1, 0, word, "", "../J*B", dir, status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(NetLogRecord("\x03JOB", dir), 0);
   EXPECT_EQ(NetLogRecord("JOB", dir), kNetLogBadName);
