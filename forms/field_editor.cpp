@@ -1,0 +1,447 @@
+// The field editor: one pass of the operator over the fields of the record
+// on screen, with the checks of every field and the special keys.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "forms/editor_screen.h"
+#include "forms/record_editor.h"
+#include "platform/console/keys.h"
+#include "platform/editing/field_checks.h"
+#include "platform/editing/help_file.h"
+#include "platform/editing/line_input.h"
+#include "platform/editing/pop_up.h"
+#include "platform/program_error.h"
+
+namespace forms {
+namespace pe = platform::editing;
+
+namespace {
+
+bool IsBlankText(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+int EditType(const EditorContext& ctx) {
+  const int t = ctx.definition.fields[static_cast<size_t>(ctx.CurrentField)].Type;
+  return ctx.SearchEntry && t >= pe::kTypeMonth && t <= pe::kTypeYear ? pe::kTypeNumber : t;
+}
+
+bool DayFirst(const EditorContext& ctx) { return ctx.frame.date_order == 0; }
+
+bool ValidProgramName(const std::string& name) {
+  if (name.empty() || name.size() > 8) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+pe::HelpColours Colours(const EditorContext& ctx) {
+  pe::HelpColours c;
+  c.window = ListAttr(ctx) ? ListAttr(ctx) : 0x1f;
+  c.hint = MessageAttr(ctx);
+  return c;
+}
+
+const pe::HelpFile* HelpFilePtr(const EditorContext& ctx) {
+  return ctx.HelpFileOpen && ctx.help_file ? &*ctx.help_file : nullptr;
+}
+
+// The clock as the stamps read it: "mm-dd-yyyy" and "hh:mm:ss".
+void ReadClock(EditorContext& ctx, std::string& date, std::string& time) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(ctx.frame.console->Now());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char d[32], h[32];
+  std::snprintf(d, sizeof d, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+  std::snprintf(h, sizeof h, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  date = d;
+  time = h;
+}
+
+void OpenHelpFile(EditorContext& ctx) {
+  ctx.HelpTried = true;
+  ctx.HelpFileOpen = false;
+  ctx.help_file.reset();
+  // Only a plain program name forms the file name: nothing else can steer
+  // the path out of the current directory.
+  std::string name = ctx.frame.chain.ProgramName;
+  if (!ValidProgramName(name)) return;
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  ctx.help_file = pe::LoadHelpFile(name + ".HLP");
+  ctx.HelpFileOpen = ctx.help_file.has_value();
+}
+
+void FirstFieldRule(EditorContext& ctx) {
+  ctx.CurrentField = 1;
+  if (DayFirst(ctx) && ctx.FieldCount >= 2 && ctx.field(1).Type == pe::kTypeMonth &&
+      ctx.field(2).Type == pe::kTypeDay)
+    ctx.CurrentField = 2;
+}
+
+void NextFieldStep(EditorContext& ctx) {
+  ctx.CurrentField = pe::NextFieldService(ctx.ExitKey, DayFirst(ctx), ctx.FieldCount, ctx.CurrentField,
+                                          ctx.fields(), ctx.CurrentPage, ctx.SearchEntry);
+  RaiseHook(ctx, kHookNextField);
+}
+
+void ConditionalBeep(EditorContext& ctx) {
+  if (ctx.HookResult == kHookSecond) return;
+  if (ctx.no_beep_on_date) {
+    ctx.no_beep_on_date = false;
+    const int t = EditType(ctx);
+    if (t != pe::kTypeDay && t != pe::kTypeYear) Beep(ctx);
+    return;
+  }
+  Beep(ctx);
+}
+
+int FloatingDecimals(const EditorContext& ctx, int decimals) {
+  const FieldDefinition& f = ctx.definition.fields[static_cast<size_t>(ctx.CurrentField)];
+  if (ctx.EditText.find('.') == std::string::npos) return decimals;
+  std::string copy;
+  for (char c : ctx.EditText)
+    if (c != ' ') copy.push_back(c);
+  if (copy.empty()) return decimals;
+  const int point = static_cast<int>(copy.find('.')) + 1;
+  int d = static_cast<int>(copy.size()) - point;
+  if (d >= f.Length - 1) d = std::abs(f.Decimals);
+  return d;
+}
+
+void ValidateValue(EditorContext& ctx) {
+  const FieldDefinition& f = ctx.definition.fields[static_cast<size_t>(ctx.CurrentField)];
+  const int type = EditType(ctx);
+  int decimals = std::abs(f.Decimals);
+  if (f.Decimals < 0) decimals = FloatingDecimals(ctx, decimals);
+  if (ctx.EditLength == 0 || IsBlankText(ctx.EditText)) {
+    ctx.HookResult = kHookAccept;
+    return;
+  }
+  if (pe::ValueCheckService(type, ctx.EditText, decimals, ctx.EditLength, f.RightJustify != 0,
+                            ctx.field_length, f.ZeroFill != 0) != 0) {
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (!f.ValidValues.empty() && !pe::IsValidListMember(f.ValidValues, ctx.EditText, f.Length)) {
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  const std::string value = ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength));
+  if (type == pe::kTypeText) {
+    if (value < f.Low || value > f.High) {
+      ctx.HookResult = kHookRefuse;
+      return;
+    }
+  } else {
+    const double v = pe::NumericValue(value);
+    // A Low limit holds also when there is no High limit.
+    if (!IsBlankText(f.Low) && v < pe::NumericValue(f.Low)) {
+      ctx.HookResult = kHookRefuse;
+      return;
+    }
+    if (f.High != pe::kTopValue && v > pe::NumericValue(f.High)) {
+      ctx.HookResult = kHookRefuse;
+      return;
+    }
+  }
+  ctx.HookResult = kHookAccept;
+}
+
+void ShowLookup(EditorContext& ctx) {
+  const std::string before = ctx.EditText;
+  ctx.pending_error = pe::LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
+  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  if (ctx.EditText != before) {
+    ctx.EditLength = static_cast<int>(ctx.EditText.size());
+    ctx.ExitCode = 0;
+    ctx.ExitKey = 0;
+  }
+  ctx.pending_error = 0;
+}
+
+void HelpOrLookup(EditorContext& ctx, bool lookup) {
+  SaveHelpScreen(ctx);
+  ctx.frame.data.control1 = 0;
+  ctx.frame.data.control2 = 0;
+  const int keep_length = ctx.field_length;
+  ctx.lookup_choices.clear();
+  ctx.routines.OnBeforeHelp(ctx);
+  ctx.field_length = keep_length;
+  if (!ctx.SuppressHelp) {
+    if (!ctx.HelpTried) OpenHelpFile(ctx);
+    if (lookup)
+      ShowLookup(ctx);
+    else
+      ShowHelp(ctx);
+  }
+  ctx.SuppressHelp = false;
+  RestoreHelpScreen(ctx);
+  ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
+  ShowField(ctx);
+  ctx.pending_error = 0;
+}
+
+void SpecialFieldKey(EditorContext& ctx) {
+  const int code = ctx.ExitKey;
+  if (ctx.HookCode == kHooksEnabled) {
+    for (char k : ctx.ProgramKeys) {
+      if (static_cast<unsigned char>(k) == code && code != 0) {
+        RaiseHook(ctx, kHookProgramKey);
+        ctx.ExitKey = -1;
+        return;
+      }
+    }
+  }
+  const int pop1 = ConfigByte(ctx, 175), pop2 = ConfigByte(ctx, 176);
+  if (code != 0 && (code == pop1 || code == pop2)) {
+    const FieldDefinition& f = ctx.field(ctx.CurrentField);
+    const int result = pe::PopUpService(ctx.keys, ctx.EditText, platform::keys::Extended(static_cast<std::uint8_t>(code)),
+                                        ctx.CurrentField, f.Row, f.Column, ListAttr(ctx) ? ListAttr(ctx) : 0x1f);
+    if (result == -1) {
+      ctx.ExitCode = 0;
+      ctx.ExitKey = 0;
+      const size_t b = ctx.EditText.find_first_not_of(' ');
+      const size_t e = ctx.EditText.find_last_not_of(' ');
+      ctx.EditText = b == std::string::npos ? std::string() : ctx.EditText.substr(b, e - b + 1);
+      ctx.EditLength = static_cast<int>(ctx.EditText.size());
+    }
+    return;
+  }
+  const int look1 = ConfigByte(ctx, 174), look2 = ConfigByte(ctx, 177);
+  HelpOrLookup(ctx, code != 0 && (code == look1 || code == look2));
+}
+
+void EditOneField(EditorContext& ctx) {
+  if (ctx.KeepFieldValue) {
+    ctx.EditText = ctx.FieldValue(ctx.CurrentField);
+    ctx.EditLength = ctx.field_length;
+    ctx.KeepFieldValue = false;
+    ctx.ExitCode = 0;
+    ctx.ExitKey = 0;
+    return;
+  }
+  if (ctx.skip_to_end || ((ctx.skip_page || ctx.skip_row > 0) && ctx.CurrentField != ctx.FieldCount)) {
+    ctx.EditText = ctx.FieldValue(ctx.CurrentField);
+    ctx.EditLength = ctx.field_length;
+    return;
+  }
+  ctx.skip_page = false;
+  ctx.skip_row = 0;
+  if (ctx.HelpFileOpen && ctx.CurrentField >= 1 && ctx.CurrentField <= pe::kMaxHelpField)
+    pe::FieldHelpLineService(*ctx.frame.console, HelpFilePtr(ctx), ctx.CurrentField, Colours(ctx));
+  LineEditor(ctx);
+  if (ctx.ExitCode == pe::kExitDuplicate) {
+    ctx.EditText = ctx.DuplicateValue[static_cast<size_t>(ctx.CurrentField)];
+    ctx.EditLength = static_cast<int>(ctx.EditText.size());
+  }
+}
+
+void DispatchFieldType(EditorContext& ctx) {
+  ctx.HookResult = kHookAccept;
+  ctx.ExitCode = 0;
+  ctx.ExitKey = 0;
+  ctx.EditLength = 2;
+  switch (EditType(ctx)) {
+    case pe::kTypeDisplayOnly:
+      ctx.EditText = ctx.FieldValue(ctx.CurrentField);
+      ctx.EditLength = ctx.field_length;
+      break;
+    case pe::kTypeMonthStamp: {
+      std::string time;
+      ReadClock(ctx, ctx.date_reading, time);
+      ctx.EditText = ctx.date_reading.substr(0, 2);
+      break;
+    }
+    case pe::kTypeDayStamp:
+      if (ctx.date_reading.size() < 10) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
+      ctx.EditText = ctx.date_reading.substr(3, 2);
+      break;
+    case pe::kTypeYearStamp:
+      if (ctx.date_reading.size() < 10) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
+      ctx.EditText = ctx.date_reading.substr(8, 2);
+      break;
+    case pe::kTypeHourStamp: {
+      std::string date;
+      ReadClock(ctx, date, ctx.time_reading);
+      ctx.EditText = ctx.time_reading.substr(0, 2);
+      break;
+    }
+    case pe::kTypeMinuteStamp:
+      if (ctx.time_reading.size() < 8) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
+      ctx.EditText = ctx.time_reading.substr(3, 2);
+      break;
+    default:
+      EditOneField(ctx);
+  }
+}
+
+}  // namespace
+
+void LoadFieldSettings(EditorContext& ctx) { ctx.field_length = ctx.field(ctx.CurrentField).Length; }
+
+void LineEditor(EditorContext& ctx) {
+  std::string exit_keys;
+  for (int p = 174; p <= 177; ++p) exit_keys.push_back(static_cast<char>(ConfigByte(ctx, p)));
+  exit_keys += ctx.ProgramKeys;
+  const FieldDefinition& f = ctx.field(ctx.CurrentField);
+  ctx.EditText.resize(static_cast<size_t>(std::max(ctx.field_length, 0)), ' ');
+  ctx.ExitCode = 99;
+  // A program-edited field is edited by the program's hook -55; without
+  // hooks it is taken as it stands. A hook that never ends the edit is not
+  // called without end either.
+  int hook_calls = 0;
+  while (ctx.ExitCode == 99 || ctx.ExitCode == pe::kExitSpecialKey) {
+    ctx.ExitKey = 0;
+    const int remembered = ctx.field_length;
+    if (f.Default != kProgramEditedMarker) {
+      pe::LineInputRequest request;
+      request.exit_keys = exit_keys;
+      request.type = f.Type;
+      request.length = ctx.field_length;
+      request.row = f.Row;
+      request.column = f.Column;
+      request.upper_case = f.UpperCase != 0;
+      request.hidden = f.Type == pe::kTypeText && f.Decimals != 0;
+      request.prompt = ctx.prompt_flag;
+      request.attr = FieldAttr(ctx);
+      const pe::LineInputResult r = pe::LineInputService(ctx.keys, request, ctx.EditText, ctx.kept_line_word);
+      ctx.ExitCode = r.exit_code;
+      ctx.ExitKey = r.exit_key;
+      ctx.EditLength = r.edited_length;
+    } else if (ctx.HookCode == kHooksEnabled && hook_calls++ < 100) {
+      RaiseHook(ctx, kHookEditField);
+    } else {
+      ctx.ExitCode = 0;
+      ctx.EditText = ctx.FieldValue(ctx.CurrentField);
+      ctx.EditLength = ctx.field_length;
+    }
+    if (ctx.ExitCode == pe::kExitSpecialKey) SpecialFieldKey(ctx);
+    ctx.field_length = remembered;
+  }
+}
+
+void ValidateField(EditorContext& ctx) {
+  const FieldDefinition& f = ctx.field(ctx.CurrentField);
+  const int type = EditType(ctx);
+  if (type > pe::kTypeYear) {
+    ctx.HookResult = kHookAccept;
+    return;
+  }
+  if (!ctx.SearchEntry && f.Required &&
+      (ctx.EditLength == 0 || IsBlankText(ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength))))) {
+    ctx.HookResult = kHookRefuse;
+    ctx.no_beep_on_date = true;
+    return;
+  }
+  if (type >= pe::kTypeMonth && type <= pe::kTypeYear) {
+    ctx.HookResult = pe::DateCheckService(ctx.CurrentField, type, ctx.fields(), ctx.AllFieldValues(), ctx.EditText,
+                                          ctx.EditLength);
+    return;
+  }
+  ValidateValue(ctx);
+}
+
+void ShowHelp(EditorContext& ctx) {
+  if (!ctx.HelpTried) OpenHelpFile(ctx);
+  if (ctx.CurrentField < 1 || ctx.CurrentField > ctx.FieldCount) ctx.CurrentField = 1;
+  const std::string before = ctx.EditText;
+  const int field = std::min(ctx.CurrentField, pe::kMaxHelpField);
+  FieldDefinition field_rules = ctx.FieldCount >= 1 ? ctx.field(ctx.CurrentField) : FieldDefinition{};
+  const std::string default_text = field_rules.Default == kProgramEditedMarker ? std::string() : field_rules.Default;
+  ctx.pending_error = pe::HelpService(ctx.keys, HelpFilePtr(ctx), field, ctx.general_help, field_rules, ctx.field_length,
+                                      default_text, Colours(ctx));
+  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  if (ctx.EditText != before) {
+    ctx.EditLength = static_cast<int>(ctx.EditText.size());
+    ctx.ExitCode = 0;
+    ctx.ExitKey = 0;
+  }
+  ctx.pending_error = 0;
+}
+
+void EditFields(EditorContext& ctx) {
+  if (!ctx.HelpTried) {
+    OpenHelpFile(ctx);
+    pe::FieldEditStartService(-1, ctx.frame.chain.ProgramName, ctx.HelpFileOpen);
+  } else {
+    pe::FieldEditStartService(0, ctx.frame.chain.ProgramName, ctx.HelpFileOpen);
+  }
+  ShowStatusLine(ctx);
+  if (ctx.StartField > 0) {
+    ctx.CurrentField = ctx.StartField;
+    ctx.StartField = 0;
+  } else {
+    FirstFieldRule(ctx);
+  }
+  ctx.skip_to_end = ctx.skip_page = false;
+  ctx.skip_row = 0;
+  ctx.CancelledByEsc = false;
+  while (ctx.CurrentField >= 1 && ctx.CurrentField <= ctx.FieldCount) {
+    ctx.HookResult = kHookAccept;
+    LoadFieldSettings(ctx);
+    const FieldDefinition& f = ctx.field(ctx.CurrentField);
+    if (ctx.LastPage > 0 && f.Page != ctx.CurrentPage) {
+      ctx.CurrentPage = f.Page;
+      ShowTemplatePage(ctx);
+      ShowPageFields(ctx);
+      ShowStatusLine(ctx);
+      ctx.skip_page = false;
+      ctx.skip_row = 0;
+    }
+    if (ctx.skip_row > 0 && ctx.skip_row < f.Row) ctx.skip_row = 0;
+    ctx.KeepFieldValue = false;
+    ctx.ExitCode = 0;
+    RaiseHook(ctx, kHookBeforeField);
+    if (ctx.ExitCode != -9) ctx.field_length = ctx.field(ctx.CurrentField).Length;
+    const std::string old_value = ctx.FieldValue(ctx.CurrentField);
+    ctx.EditText = old_value;
+    for (;;) {
+      DispatchFieldType(ctx);
+      if (ctx.ExitCode == pe::kExitEsc) {
+        RaiseHook(ctx, kHookFieldEsc);
+        ctx.field_length = ctx.field(ctx.CurrentField).Length;
+        if (ctx.ExitCode == pe::kExitEsc) {
+          ctx.HookResult = kHookRefuse;
+          ctx.CancelledByEsc = true;
+          return;
+        }
+      }
+      if (ctx.ExitKey == pe::kExitSkipToEnd) ctx.skip_to_end = true;
+      if (ctx.ExitKey == pe::kExitPageDown) ctx.skip_page = true;
+      if (ctx.ExitKey == pe::kExitRestOfRow) ctx.skip_row = ctx.field(ctx.CurrentField).Row;
+      ctx.EditText = ctx.EditText.substr(0, static_cast<size_t>(std::max(ctx.EditLength, 0)));
+      ValidateField(ctx);
+      ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
+      ctx.frame.message = old_value;
+      if (ctx.HookResult == kHookAccept && !ctx.SearchEntry) {
+        if (ctx.EditMode == kEditAdd) ctx.routines.OnFieldAddMode(ctx);
+        if (ctx.EditMode == kEditChange) ctx.routines.OnFieldChangeMode(ctx);
+      }
+      ShowField(ctx);
+      if ((ctx.ExitKey == pe::kExitPageDown || ctx.ExitKey == pe::kExitPageUp) && ctx.HookCode == kHooksEnabled) {
+        ctx.PageHeld = true;
+        RaiseHook(ctx, kHookPageMove);
+        if (ctx.PageHeld) {
+          ctx.skip_page = false;
+          ctx.ExitKey = -1;
+        }
+      }
+      ctx.field_length = ctx.field(ctx.CurrentField).Length;
+      if (ctx.ExitKey >= 0) break;
+    }
+    if (ctx.HookResult == kHookAccept) {
+      NextFieldStep(ctx);
+    } else {
+      ConditionalBeep(ctx);
+      ctx.skip_to_end = ctx.skip_page = false;
+      ctx.skip_row = 0;
+      if (ctx.ExitKey == pe::kExitPrevious || ctx.ExitKey == pe::kExitFirst || ctx.ExitKey == pe::kExitPageUp)
+        NextFieldStep(ctx);
+    }
+    if (ctx.skip_to_end && ctx.SearchEntry) ctx.CurrentField = ctx.FieldCount + 1;
+  }
+  for (int i = 1; i <= ctx.FieldCount; ++i) ctx.DuplicateValue[static_cast<size_t>(i)] = ctx.FieldValue(i);
+  ctx.HookResult = kHookAccept;
+}
+
+}  // namespace forms

@@ -1,0 +1,84 @@
+// The RecordEditor: the whole run of a form program over its main file.
+//
+// A program builds an EditorContext over its Frame, its ProgramRoutines and
+// its definition text, and runs RecordEditorMain under the frame's error
+// trap; the error trap continues at RecordEditorEndStep.
+//
+// What the editor relies on from OnFileOperation, by ctx.frame.data.op:
+//   0 open, 1 close the main file; 2 insert and 3 update the record held in
+//   the RecordImage (3 and 4 act on the record last read); 4 delete; 6, 7
+//   next and previous; 12 first; 22 the current record's position
+//   (data.record_position) and key (data.key_buffer); 23 the record at a saved
+//   position and key; 26 position by data.search_key; 27 the key of the
+//   record in the buffer as it now stands, in data.key_buffer (and
+//   data.returned_key). Status 0 done, 5 duplicate key, 80 changed by another
+//   workstation since read, any other non-zero value not done.
+#pragma once
+
+#include <string>
+
+#include "forms/editor_context.h"
+
+namespace forms {
+
+// --- main flow --------------------------------------------------------------
+// Initialise, OnInit, open the files, read the definition, run the command
+// loop (or the single-record edit). Returns when the run is over; then the
+// caller runs RecordEditorEndStep. A definition that is not valid raises
+// program error kBadDefinitionError with the reader's message.
+void RecordEditorRun(EditorContext& ctx);
+// Close the help file, OnCloseFiles, OnFinish; "Loading next program." when
+// NextProgram is set. Returns true when the caller is to switch to
+// NextProgram (false: end the program).
+bool RecordEditorEndStep(EditorContext& ctx);
+// Both, in order. Returns what RecordEditorEndStep returned.
+bool RecordEditorMain(EditorContext& ctx);
+
+inline constexpr int kBadDefinitionError = 244;
+
+// Reads ctx.definition_text into the tables (FieldCount, LastPage, the
+// tables, DuplicateValue, ScreenTitle).
+void ReadScreenDefinition(EditorContext& ctx);
+
+// --- pages and fields ------------------------------------------------------
+void ShowTemplatePage(EditorContext& ctx);
+void ShowPageFields(EditorContext& ctx);
+void ShowField(EditorContext& ctx);
+void SaveScreen(EditorContext& ctx);
+void RestoreScreen(EditorContext& ctx);
+
+// --- commands -------------------------------------------------------------
+void NoRecordCommandLoop(EditorContext& ctx);
+void RecordShownLoop(EditorContext& ctx);
+void AddRecordLoop(EditorContext& ctx);
+void DeleteRecord(EditorContext& ctx);
+void GeneralHelp(EditorContext& ctx);
+
+// --- field editor ---------------------------------------------------------
+// One pass over the fields; HookResult 1 when it ended with Esc.
+void EditFields(EditorContext& ctx);
+// The line-editor driver on ctx.EditText at the current field's place.
+void LineEditor(EditorContext& ctx);
+// Checks ctx.EditText for the current field; sets HookResult.
+void ValidateField(EditorContext& ctx);
+// Loads the current field's settings into the edit words.
+void LoadFieldSettings(EditorContext& ctx);
+void ShowHelp(EditorContext& ctx);
+
+// --- search and update ----------------------------------------------------
+void SearchAndShow(EditorContext& ctx);
+void RunSearch(EditorContext& ctx);
+void NextOrSearchNext(EditorContext& ctx, int direction);
+void ChangeRecordLoop(EditorContext& ctx);
+void RetryWriteOnConflict(EditorContext& ctx);
+void SavePosition(EditorContext& ctx);
+void ReadByPosition(EditorContext& ctx);
+
+// --- helpers shared by the editor's parts ---------------------------------
+// Performs op on the main file through OnFileOperation; returns the status.
+int FileOperation(EditorContext& ctx, int op);
+// Raises hook `code` when hooks are enabled.
+void RaiseHook(EditorContext& ctx, int code);
+int ConfigByte(const EditorContext& ctx, int position);
+
+}  // namespace forms

@@ -1,0 +1,422 @@
+#include "forms/record_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "forms/editor_testing.h"
+#include "platform/program_error.h"
+
+namespace forms {
+namespace {
+
+using testing::MemoryFile;
+using testing::TestProgram;
+using testing::TestRecord;
+
+// One headless run of the test program over a memory file.
+struct EditorRun {
+  explicit EditorRun(const std::string& script) : console(testing::HeadlessConsole(script, &shown)), program(&file) {
+    testing::SetUpFrame(frame, *console);
+  }
+  // Runs the editor; false when the script ran out while it waited for keys.
+  bool Go() {
+    EditorContext ctx(frame, program, testing::kTestDefinition);
+    try {
+      RecordEditorRun(ctx);
+      ended_with_switch = RecordEditorEndStep(ctx);
+    } catch (const testing::ScriptSpent&) {
+      return false;
+    }
+    last_field_values = ctx.AllFieldValues();
+    return true;
+  }
+  std::vector<std::string> Records() const { return file.Records(); }
+
+  testing::ShownScreens shown;
+  std::unique_ptr<platform::Console> console;
+  frame::Frame frame;
+  MemoryFile file{testing::kTestRecordLength, 1, 4};
+  TestProgram program;
+  bool ended_with_switch = false;
+  std::vector<std::string> last_field_values;
+};
+
+TEST(RecordEditor, AddsWithDefaultsAndGoesOnToTheNextRecord) {
+  EditorRun run("<F1>ab<Enter>Smith<Enter><Enter>12.5<Enter><Enter><Enter><Enter>hello<Enter>"
+          "<Esc><Esc>");
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 1u);
+  EXPECT_EQ(run.Records()[0], TestRecord("AB", "Smith", "A", "12.50", "030791", "hello"));
+  EXPECT_EQ(run.program.direct_hook_calls, 2);  // once per record begun
+  EXPECT_TRUE(run.shown.EverShownAt(1, "Test Records"));
+  EXPECT_TRUE(run.shown.EverShownAt(24, "<F9>=Completed"));
+  EXPECT_TRUE(run.shown.EverShownAt(3, "Note:"));  // the second page while its field was edited
+  EXPECT_FALSE(run.ended_with_switch);
+}
+
+TEST(RecordEditor, AddKeysZeroAndInsAndLetterAllAdd) {
+  for (const char* key : {"0", "<Ins>", "a", "A"}) {
+    EditorRun run(std::string(key) + "cd<F9><Esc><Esc>");
+    ASSERT_TRUE(run.Go()) << key;
+    ASSERT_EQ(run.Records().size(), 1u) << key;
+    EXPECT_EQ(run.Records()[0].substr(0, 4), "CD  ") << key;
+  }
+}
+
+TEST(RecordEditor, F9StopsOnABlankRequiredField) {
+  EditorRun run("<F1>ab<F9>b<F9><Esc><Esc>");
+  run.program.on_init = [](EditorContext& ctx) {
+    ctx.RepeatInit = 1;
+    if (ctx.FieldCount >= 3) ctx.field(3).Default = " ";
+  };
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 1u);
+  EXPECT_EQ(run.Records()[0], TestRecord("AB", "", "B", "", "030791", ""));
+}
+
+TEST(RecordEditor, RefusedValuesKeepTheCursorOnTheField) {
+  // Type D is not in the list, 12345.678 is out of range, 13 is not a month.
+  EditorRun run("<F1>ab<Enter><Enter>d<Enter>b<Enter>99999<Enter>5<Enter>13<Enter>12<F9><Esc><Esc>");
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 1u);
+  EXPECT_EQ(run.Records()[0], TestRecord("AB", "", "B", "5.00", "120791", ""));
+}
+
+TEST(RecordEditor, FloatingDecimalsTakeThePlacesTyped) {
+  EditorRun run("<F1>ab<Enter><Enter><Enter>0.5<F9>cd<Enter><Enter><Enter>.123456<F9>ef<Enter><Enter><Enter>7<F9>"
+                "<Esc><Esc>");
+  run.program.on_init = [](EditorContext& ctx) {
+    ctx.RepeatInit = 1;
+    if (ctx.FieldCount >= 4) ctx.field(4).Decimals = -2;
+  };
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 3u);
+  EXPECT_EQ(run.Records()[0].substr(25, 7), "    0.5");
+  EXPECT_EQ(run.Records()[1].substr(25, 7), "   0.12");  // 6 places is not below 7 - 1: at most 2
+  EXPECT_EQ(run.Records()[2].substr(25, 7), "   7.00");
+}
+
+TEST(RecordEditor, DuplicateKeyIsRefusedWithTheMessage) {
+  EditorRun run("<F1>ab<F9> cd<F9><Esc><Esc>");
+  run.file.Put(TestRecord("AB", "Existing"));
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record already exists.  Duplicates not allowed.  Press <Esc> to continue."));
+  ASSERT_EQ(run.Records().size(), 2u);
+  EXPECT_EQ(run.Records()[0], TestRecord("AB", "Existing"));
+  EXPECT_EQ(run.Records()[1].substr(0, 4), "CD  ");
+  EXPECT_EQ(run.program.inserts, 2);
+}
+
+TEST(RecordEditor, F10DuplicatesTheLastCompletedRecord) {
+  EditorRun run("<F1>ab<Enter>Smith<F9>cd<Enter><F10><F9><Esc><Esc>");
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 2u);
+  EXPECT_EQ(run.Records()[1], TestRecord("CD", "Smith"));
+}
+
+class WithRecords : public ::testing::Test {
+ protected:
+  void Fill(EditorRun& run) {
+    run.file.Put(TestRecord("CD", "Jones"));
+    run.file.Put(TestRecord("AB", "Smith"));
+    run.file.Put(TestRecord("ABC", "Brown"));
+    run.file.Put(TestRecord("EF", "Smithers"));
+  }
+};
+
+TEST_F(WithRecords, SearchByKeyPrefixThenSearchNextToTheEnd) {
+  EditorRun run("<F4>ab<F9><F5><F5> <Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShown("Name: Smith "));
+  EXPECT_TRUE(run.shown.EverShown("Name: Brown"));
+  EXPECT_FALSE(run.shown.EverShown("Name: Jones"));  // outside the prefix
+  EXPECT_TRUE(run.shown.EverShownAt(25, "No more records in this direction."));
+}
+
+TEST_F(WithRecords, SearchByContentsIgnoresCase) {
+  EditorRun run("<F4><Enter>mit<F9><F5><F5> <Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShown("Name: Smith "));
+  EXPECT_TRUE(run.shown.EverShown("Name: Smithers"));
+  EXPECT_FALSE(run.shown.EverShown("Name: Brown"));
+  EXPECT_FALSE(run.shown.EverShown("Name: Jones"));
+}
+
+TEST(RecordEditor, EscStopsALongSearchAndKeysTypedBeforeAShortOneAreKept) {
+  {
+    // No record matches: the search reads the whole file unless stopped.
+    EditorRun run("<F4><Enter>zz<F9><Esc><Esc>");
+    for (int i = 0; i < 200; ++i) run.file.Put(TestRecord("K" + std::to_string(1000 + i).substr(1), "Name"));
+    ASSERT_TRUE(run.Go());
+    EXPECT_FALSE(run.shown.EverShown("Record not found."));
+  }
+  {
+    EditorRun run("<F4><Enter>zz<F9> <Esc>");
+    run.file.Put(TestRecord("K1", "Name"));
+    ASSERT_TRUE(run.Go());
+    EXPECT_TRUE(run.shown.EverShown("Record not found."));
+  }
+}
+
+TEST_F(WithRecords, NothingFound) {
+  EditorRun run("<F4>zz<F9> <Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record not found.  Press any key to continue."));
+}
+
+TEST_F(WithRecords, NextAndPreviousToBothEnds) {
+  // From AB: next ABC, CD, EF, then the end; previous back to AB and the start.
+  EditorRun run("<F4>ab<F9><F7><F7><F7><F7> <F8><F8><F8><F8> <Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShown("Name: Jones"));
+  EXPECT_TRUE(run.shown.EverShown("Name: Smithers"));
+  EXPECT_TRUE(run.shown.EverShownAt(25, "No more records in this direction."));
+  EXPECT_TRUE(run.shown.EverShownAt(25, "No previous records in this direction."));
+  EXPECT_EQ(run.Records().size(), 4u);
+}
+
+TEST_F(WithRecords, ChangeWritesTheRecordAndShowsItAgain) {
+  EditorRun run("<F4>cd<F9><F2><Enter>Jonas<F9><Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Records()[2], TestRecord("CD", "Jonas"));
+  EXPECT_EQ(run.program.updates, 1);
+}
+
+TEST_F(WithRecords, ChangingTheKeyGoesOnToTheNeighbour) {
+  EditorRun run("<F4>cd<F9><F2>zz<F9><Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  const auto r = run.Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[3], TestRecord("ZZ", "Jones"));
+  EXPECT_FALSE(r[2].substr(0, 4) == "CD  ");
+}
+
+TEST_F(WithRecords, ConflictWithAnUnchangedRecordIsRetriedSilently) {
+  EditorRun run("<F4>cd<F9><F2><Enter>Jonas<F9><Esc><Esc>");
+  Fill(run);
+  run.file.force_changed = 1;
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Records()[2], TestRecord("CD", "Jonas"));
+  EXPECT_EQ(run.file.update_calls, 2);
+  EXPECT_FALSE(run.shown.EverShownAt(25, "another workstation"));
+}
+
+TEST_F(WithRecords, ConflictThatNeverClearsIsBoundedAndKeepsTheEdit) {
+  // Refused every time: three tries, then the message; the operator's
+  // values stay for another attempt, which Esc abandons here.
+  EditorRun run("<F4>cd<F9><F2><Enter>Jonas<F9> <Esc><Esc><Esc>");
+  Fill(run);
+  run.file.force_changed = 1000;
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.file.update_calls, 3);
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record was changed at another workstation."));
+  EXPECT_TRUE(run.shown.EverShown("Name: Jonas"));
+  EXPECT_EQ(run.Records()[2], TestRecord("CD", "Jones"));
+}
+
+TEST_F(WithRecords, ConflictWithAChangedRecordShowsItAndTheNextChangeIsKept) {
+  // The other workstation renames the record while it is edited: the message,
+  // its record shown and edited; the operator's next change is written even
+  // when another (contents-neutral) conflict comes on that write.
+  EditorRun run("<F4>cd<F9><F2><Enter>Jonas<F9> <Enter><Enter>B<F9><Esc><Esc>");
+  Fill(run);
+  bool changed = false;
+  run.file.before_write = [&](int op) {
+    if (changed) return;
+    changed = true;
+    run.file.ChangeElsewhere("CD  ", TestRecord("CD", "Jones-Other", "C"));
+  };
+  run.program.updates = 0;
+  int writes = 0;
+  run.program.on_init = [&](EditorContext&) {};
+  auto& file = run.file;
+  file.before_write = [&, first = true](int op) mutable {
+    ++writes;
+    if (first) {
+      first = false;
+      file.ChangeElsewhere("CD  ", TestRecord("CD", "Jones-Other", "C"));
+    } else if (writes == 2) {
+      file.force_changed = 1;  // the stored record is as re-read: only a retry
+    }
+  };
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record was changed at another workstation."));
+  EXPECT_TRUE(run.shown.EverShown("Name: Jones-Other"));
+  EXPECT_EQ(run.Records()[2], TestRecord("CD", "Jones-Other", "B"));
+}
+
+TEST_F(WithRecords, DeleteShowsTheNeighbour) {
+  // Stepped to CD with F7 (no criteria): after the delete the next record, EF.
+  EditorRun run("<F4><F9><F7><F7><F3>y<Enter><Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  const auto r = run.Records();
+  ASSERT_EQ(r.size(), 3u);
+  for (const auto& rec : r) EXPECT_NE(rec.substr(0, 4), "CD  ");
+  EXPECT_EQ(run.program.deletes, 1);
+  EXPECT_TRUE(run.shown.EverShown("Name: Smithers"));
+}
+
+TEST_F(WithRecords, DeleteAfterASearchGoesOnToTheNextMatchingRecordOnly) {
+  // Found by "CD": no other record matches, so no record stays shown.
+  EditorRun run("<F4>cd<F9><F3>y<Enter><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Records().size(), 3u);
+  EXPECT_FALSE(run.shown.EverShown("Name: Smithers"));
+}
+
+TEST_F(WithRecords, DeleteQuestionAsksAgainAndKeepsItsAnswerOutOfTheFields) {
+  // "?" is an answer like any other here (no help window); "N" keeps the record.
+  EditorRun run("<F4>cd<F9>.?<Enter>x<Enter>n<Enter><Del><Esc><Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Records().size(), 4u);
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Should I delete this record? (Y/N)"));
+  EXPECT_FALSE(run.shown.EverShown("Field help"));
+  EXPECT_EQ(run.program.deletes, 0);
+}
+
+TEST_F(WithRecords, DeleteOfARecordChangedElsewhereIsRefused) {
+  EditorRun run("<F4>cd<F9><F3>y<Enter> <Esc><Esc>");
+  Fill(run);
+  run.file.before_write = [&](int op) { run.file.ChangeElsewhere("CD  ", TestRecord("CD", "Changed")); };
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Records().size(), 4u);
+  EXPECT_TRUE(run.shown.EverShown("Name: Changed"));
+}
+
+TEST(RecordEditor, PageKeysWrapBothWays) {
+  EditorRun run("<PgDn><PgDn><PgUp><Esc>");
+  ASSERT_TRUE(run.Go());
+  int note_screens = 0;
+  for (const auto& s : run.shown.screens)
+    if (s[2].find("Note:") != std::string::npos) ++note_screens;
+  EXPECT_GE(note_screens, 2);  // page 1 after the first PgDn and after PgUp from page 0
+}
+
+TEST(RecordEditor, PageKeysInTheRecordShownLoopShowTheRecordsOtherPage) {
+  EditorRun run("<F4>ab<F9><PgDn><PgUp><Esc><Esc>");
+  run.file.Put(TestRecord("AB", "Smith", "A", "", "030791", "remember"));
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShown("Note: remember"));
+}
+
+TEST(RecordEditor, HintBlinksOnlyAfterSevenSecondsWithoutAKey) {
+  {
+    EditorRun run("<Wait 3000><Esc>");
+    ASSERT_TRUE(run.Go());
+    EXPECT_FALSE(run.shown.EverShown("to change to another command."));
+  }
+  {
+    EditorRun run("<Wait 7500><Esc>");
+    ASSERT_TRUE(run.Go());
+    EXPECT_TRUE(run.shown.EverShownAt(25, "to change to another command."));
+  }
+  {
+    EditorRun run("<Wait 7500><Esc>");
+    run.frame.chain.SuiteConfig[179] = 'X';  // hint off
+    ASSERT_TRUE(run.Go());
+    EXPECT_FALSE(run.shown.EverShown("to change to another command."));
+  }
+}
+
+TEST(RecordEditor, CommandLineEnterTakesTheHighlightedCommand) {
+  // Tab moves the highlight from Add to Search; Enter searches (here: Esc).
+  EditorRun run("<Tab><Enter><Esc><Esc>");
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Press <Enter> to SEARCH for an existing record"));
+  EXPECT_TRUE(run.shown.EverShownAt(24, "Enter search info & press <F9>."));
+}
+
+TEST(RecordEditor, ProgramEditedFieldWithoutHooksIsTakenAsItStands) {
+  EditorRun run("<F1>ab<Enter><Enter><Enter><Enter><Enter><Enter><Enter><F9><Esc><Esc>");
+  run.program.on_init = [](EditorContext& ctx) {
+    ctx.RepeatInit = 1;
+    if (ctx.FieldCount >= 2) ctx.field(2).Default = kProgramEditedMarker;
+  };
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 1u);
+  EXPECT_EQ(run.Records()[0], TestRecord("AB", ""));
+}
+
+TEST(RecordEditor, HooksAreRaisedOnlyWhenEnabled) {
+  {
+    EditorRun run("<F1>ab<F9><Esc><Esc>");
+    ASSERT_TRUE(run.Go());
+    EXPECT_TRUE(run.program.hook_codes.empty());
+  }
+  {
+    EditorRun run("<F1>ab<F9><Esc><Esc>");
+    run.program.on_init = [](EditorContext& ctx) { ctx.HookCode = kHooksEnabled; };
+    ASSERT_TRUE(run.Go());
+    const auto& c = run.program.hook_codes;
+    for (int code : {kHookBeforePage, kHookAfterPage, kHookKeyRead, kHookBeforeField, kHookNextField,
+                     kHookAfterWrite, kHookFieldEsc})
+      EXPECT_NE(std::find(c.begin(), c.end(), code), c.end()) << code;
+  }
+}
+
+TEST(RecordEditor, FieldHelpFromTheHelpFile) {
+  const std::string dir = ::testing::TempDir() + "/forms_help";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir + "/TESTPROG.HLP");
+    out << "[GENERAL]\nA program for tests.\n[FIELD 1]\nThe code of the record.\n";
+  }
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EditorRun run("?<Enter><F1>?<Enter><Esc><Esc>");
+  const bool ok = run.Go();
+  std::filesystem::current_path(old);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(run.shown.EverShown("A program for tests."));
+  EXPECT_TRUE(run.shown.EverShown("The code of the record."));
+  EXPECT_TRUE(run.shown.EverShown("Length 4   Required"));
+}
+
+TEST(RecordEditor, SingleRecordModeInsertsAndEditsTheFirstRecord) {
+  EditorRun run("ab<Enter>Options<Enter>b<F9>");
+  run.program.on_init = [](EditorContext& ctx) { ctx.SingleRecordMode = true; };
+  ASSERT_TRUE(run.Go());
+  ASSERT_EQ(run.Records().size(), 1u);
+  EXPECT_EQ(run.Records()[0].substr(0, 24), TestRecord("AB", "Options").substr(0, 24));
+}
+
+TEST(RecordEditor, SingleRecordConflictKeepsTheValuesForANewAttempt) {
+  EditorRun run("ab<Enter>Options<F9> <F9>");
+  run.program.on_init = [](EditorContext& ctx) { ctx.SingleRecordMode = true; };
+  run.file.Put(TestRecord("AB", "Old"));
+  run.file.force_changed = 1;
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record was changed at another workstation."));
+  EXPECT_EQ(run.Records()[0].substr(0, 24), TestRecord("AB", "Options").substr(0, 24));
+}
+
+TEST(RecordEditor, BadDefinitionIsAProgramError) {
+  auto console = testing::HeadlessConsole("");
+  frame::Frame f;
+  testing::SetUpFrame(f, *console);
+  MemoryFile file(10, 1, 2);
+  TestProgram program(&file);
+  EditorContext ctx(f, program, "T\n$$END\n99\n");
+  try {
+    RecordEditorRun(ctx);
+    FAIL() << "no error";
+  } catch (const platform::ProgramError& e) {
+    EXPECT_EQ(e.number(), kBadDefinitionError);
+    EXPECT_NE(std::string(e.what()).find("field count"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,106 @@
+#include "forms/screen_definition.h"
+
+#include <gtest/gtest.h>
+
+#include "forms/definition_reader.h"
+#include "forms/editor_testing.h"
+
+namespace forms {
+namespace {
+
+TEST(DefinitionReader, LinesAndItems) {
+  DefinitionReader r("title, with comma\n 1, \"a,b\" ,x  \n,\nlast\n");
+  EXPECT_EQ(r.ReadLine(), "title, with comma");
+  EXPECT_EQ(r.ReadInteger(), 1);
+  EXPECT_EQ(r.ReadItem(), "a,b");
+  EXPECT_EQ(r.ReadItem(), "x");
+  EXPECT_EQ(r.ReadItem(), "");
+  EXPECT_EQ(r.ReadItem(), "");
+  EXPECT_EQ(r.ReadLine(), "last");
+  EXPECT_FALSE(r.ReadLine().has_value());
+  DefinitionReader n("12x\n99999\n");
+  EXPECT_FALSE(n.ReadInteger().has_value());
+  EXPECT_FALSE(n.ReadInteger().has_value());
+}
+
+TEST(ScreenDefinition, TheTestProgramReads) {
+  DefinitionOptions o;
+  o.max_fields = 10;
+  o.today_month = "03";
+  o.today_day = "07";
+  o.today_year = "91";
+  ScreenDefinition d;
+  std::string error;
+  ASSERT_TRUE(ParseScreenDefinition(testing::kTestDefinition, o, d, error)) << error;
+  EXPECT_EQ(d.title, "Test Records");
+  EXPECT_EQ(d.LastPage, 1);
+  ASSERT_EQ(d.pages.size(), 2u);
+  EXPECT_EQ(d.pages[0].size(), 3u);
+  EXPECT_EQ(d.FieldCount, 8);
+  EXPECT_EQ(d.fields[1].Default, "    ");               // empty -> Length blanks
+  EXPECT_EQ(d.fields[1].High, std::string(1, '\xff'));  // empty -> the top value
+  EXPECT_EQ(d.fields[3].ValidValues, std::string("A\0B\0C\0", 6));
+  EXPECT_EQ(d.fields[4].High, "9999.99");
+  EXPECT_EQ(d.fields[5].Default, "03");  // "??" on date parts is today
+  EXPECT_EQ(d.fields[6].Default, "07");
+  EXPECT_EQ(d.fields[7].Default, "91");
+  EXPECT_EQ(d.fields[8].Page, 1);
+}
+
+TEST(ScreenDefinition, DayFirstAndTextDefaults) {
+  DefinitionOptions o;
+  o.day_first = true;
+  o.today_month = "03";
+  ScreenDefinition d;
+  std::string error;
+  ASSERT_TRUE(ParseScreenDefinition("T\n$$END\n3\n"
+                                    "0,3,2,5,9,0,0,0,0,0\n??\n,,\n"
+                                    "0,4,2,5,12,0,0,0,0,0\n\n,,\n"
+                                    "0,1,2,6,9,0,0,0,0,0\n??\n,,\n",
+                                    o, d, error))
+      << error;
+  EXPECT_EQ(d.LastPage, 0);
+  EXPECT_EQ(d.fields[1].Column, 12);  // the day now stands first
+  EXPECT_EQ(d.fields[2].Column, 9);
+  EXPECT_EQ(d.fields[3].Default, "??");  // a text field keeps "??"
+}
+
+TEST(ScreenDefinition, BadDefinitionsAreReported) {
+  const std::string field = "0,1,4,3,9,0,0,0,0,0\n\n,,\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"empty", "", "empty"},
+      {"no end", "T\nline\n", "$$END"},
+      {"count not a number", "T\n$$END\nx\n", "field count"},
+      {"too many fields", "T\n$$END\n11\n", "not 0 to 10"},
+      {"negative count", "T\n$$END\n-1\n", "not 0 to 10"},
+      {"missing field", "T\n$$END\n2\n" + field, "field 2"},
+      {"page beyond the last", "T\n$$END\n1\n1,1,4,3,9,0,0,0,0,0\n\n,,\n", "page 1 does not exist"},
+      {"bad type", "T\n$$END\n1\n0,12,4,3,9,0,0,0,0,0\n\n,,\n", "type 12"},
+      {"zero length", "T\n$$END\n1\n0,1,0,3,9,0,0,0,0,0\n\n,,\n", "length 0"},
+      {"off the screen", "T\n$$END\n1\n0,1,10,3,75,0,0,0,0,0\n\n,,\n", "screen width"},
+      {"row 26", "T\n$$END\n1\n0,1,4,26,9,0,0,0,0,0\n\n,,\n", "row 26"},
+      {"texts missing", "T\n$$END\n1\n0,1,4,3,9,0,0,0,0,0\n", "missing"},
+      {"long line", "T\n" + std::string(80, 'x') + "\n$$END\n0\n", "79"},
+      {"long page", "T\n" + [] {
+         std::string s;
+         for (int i = 0; i < 23; ++i) s += "l\n";
+         return s;
+       }() + "$$END\n0\n",
+       "more than 22"},
+  };
+  for (const auto& c : cases) {
+    DefinitionOptions o;
+    o.max_fields = 10;
+    ScreenDefinition d;
+    std::string error;
+    EXPECT_FALSE(ParseScreenDefinition(c.text, o, d, error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace forms

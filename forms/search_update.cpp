@@ -1,0 +1,415 @@
+// Searching, stepping, changing and deleting records of the main file, and
+// the handling of a record changed by another workstation meanwhile.
+#include <algorithm>
+
+#include "forms/editor_screen.h"
+#include "forms/record_editor.h"
+#include "platform/editing/record_messages.h"
+#include "platform/editing/search_services.h"
+
+namespace forms {
+namespace pe = platform::editing;
+
+namespace {
+
+const char* const kFieldStatusLine = "<F9>=Completed   <F10>=Duplicate   <Esc>=Exit   <?>=Help   <PgUp>/<PgDn>";
+const char* const kDuplicateText = "Record already exists.  Duplicates not allowed.  Press <Esc> to continue.";
+
+// Status of a write whose conflict stayed after every retry.
+constexpr int kConflictGaveUp = -2;
+
+void RecordMessage(EditorContext& ctx, int message) {
+  pe::ConflictMessageService(ctx.keys, message, PromptAttr(ctx), ctx.frame.data.status);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void SearchStep(EditorContext& ctx) {
+  const int op = pe::SearchStepService(ctx.keys, ctx.SearchDirection, ctx.SearchResult, ctx.search_pacing);
+  if (ctx.SearchResult == pe::kSearchStoppedResult) return;
+  if (FileOperation(ctx, op) != 0) {
+    ctx.SearchResult = 2;
+    return;
+  }
+  FileOperation(ctx, platform::kOpReturnKey);
+  if (!ctx.BrowseAll &&
+      ctx.frame.data.returned_key.substr(0, ctx.search_prefix.size()) != ctx.search_prefix)
+    ctx.SearchResult = 2;
+}
+
+bool FieldsContainTest(EditorContext& ctx) {
+  for (int i = 1; i <= ctx.FieldCount && i < static_cast<int>(ctx.SearchText.size()); ++i) {
+    const std::string& s = ctx.SearchText[static_cast<size_t>(i)];
+    if (s.empty()) continue;
+    const std::string v = ctx.FieldValue(i);
+    if (s == v) continue;
+    if (Upper(v).find(s) == std::string::npos) return false;
+  }
+  return true;
+}
+
+bool SearchMatchTest(EditorContext& ctx) {
+  bool match = ctx.BrowseAll || FieldsContainTest(ctx);
+  if (match) {
+    ctx.HookResult = kHookAccept;
+    ctx.routines.OnMatchTest(ctx);
+    if (ctx.HookResult == kHookRefuse) match = false;
+  }
+  return match;
+}
+
+bool EnterSearchCriteria(EditorContext& ctx) {
+  for (int i = 1; i <= ctx.FieldCount; ++i) ctx.SetFieldValue(i, std::string());
+  ctx.status_line = "Enter search info & press <F9>.";
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnBeforeSearch(ctx);
+  if (ctx.HookResult == kHookRefuse) return false;
+  const int own_count = ctx.FieldCount;
+  const bool limited = ctx.SearchFieldCount > 0 && ctx.SearchFieldCount < ctx.FieldCount;
+  if (limited) ctx.FieldCount = ctx.SearchFieldCount;
+  ctx.SearchEntry = true;
+  EditFields(ctx);
+  ctx.SearchEntry = false;
+  ctx.FieldCount = own_count;
+  ctx.SearchFieldCount = 0;
+  if (ctx.HookResult == kHookRefuse) return false;
+  FileOperation(ctx, platform::kOpReturnKey);
+  std::string key;
+  pe::SearchKeyService(ctx.fields(), ctx.FieldCount, ctx.AllFieldValues(), ctx.SearchText,
+                       ctx.frame.data.returned_key, key);
+  ctx.frame.data.search_key = key;
+  FileOperation(ctx, platform::kOpPositionBySearchKey);
+  ctx.search_prefix = ctx.frame.data.search_key;
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnSearchPositioned(ctx);
+  return ctx.HookResult != kHookRefuse;
+}
+
+void StepForwardOrRestart(EditorContext& ctx) {
+  if (ctx.PositionText.empty()) {
+    ctx.SearchDirection = 4;
+    RunSearch(ctx);
+    return;
+  }
+  ReadByPosition(ctx);
+  if (ctx.frame.data.status != 0) return;
+  if (FileOperation(ctx, platform::kOpPrevious) != 0) ctx.SearchDirection = 1;
+  RunSearch(ctx);
+  ctx.frame.data.status = 0;
+}
+
+void StepBackwardOrRestart(EditorContext& ctx) {
+  if (ctx.PositionText.empty()) {
+    ctx.SearchDirection = 1;
+    RunSearch(ctx);
+    return;
+  }
+  ReadByPosition(ctx);
+  if (ctx.frame.data.status != 0) return;
+  if (FileOperation(ctx, platform::kOpNext) != 0) ctx.SearchDirection = 4;
+  RunSearch(ctx);
+  ctx.frame.data.status = 0;
+}
+
+void StepAfterWrite(EditorContext& ctx) {
+  if (ctx.AddHookOption == 1) return;
+  ctx.PositionText = ctx.NeighbourPosition;
+  ctx.SearchResult = 0;
+  if (ctx.SearchDirection == 2)
+    StepForwardOrRestart(ctx);
+  else
+    StepBackwardOrRestart(ctx);
+  if (ctx.SearchResult != 1 || ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
+}
+
+// Before a key-changing update or a delete: the neighbour to go on to, and
+// whether the stored record is still the one shown. Sets status 1 when it is
+// not (or leaves the failed read's status).
+void RememberNeighbour(EditorContext& ctx) {
+  ctx.frame.data.status = 0;
+  if (ctx.AddHookOption == 1) return;
+  const std::string edited = ctx.Image();
+  const int op = ctx.SearchDirection == 2 ? platform::kOpNext : platform::kOpPrevious;
+  if (FileOperation(ctx, op) == 0) {
+    SavePosition(ctx);
+    ctx.NeighbourPosition = ctx.PositionText;
+  } else {
+    ctx.NeighbourPosition.clear();
+  }
+  ctx.PositionText = ctx.PositionAsRead;
+  ReadByPosition(ctx);
+  if (ctx.frame.data.status == 0 && ctx.Image() != ctx.ImageAsRead) ctx.frame.data.status = 1;
+  const int status = ctx.frame.data.status;
+  ctx.SetImage(edited);
+  ctx.frame.data.status = status;
+}
+
+// Status 80 on a write: read the record again by its position and compare.
+void ResolveConflict(EditorContext& ctx) {
+  const std::string edited = ctx.Image();
+  const std::string edited_key = ctx.frame.data.returned_key;
+  ctx.PositionText = ctx.PositionAsRead;
+  ReadByPosition(ctx);
+  if (ctx.frame.data.status == 0 && ctx.Image() == ctx.ImageAsRead) {
+    ctx.frame.data.status = -999;  // unchanged: write again
+    ctx.SetImage(edited);
+    ctx.frame.data.returned_key = edited_key;
+  } else if (ctx.frame.data.status == 0) {
+    RecordMessage(ctx, pe::kMessageChangedElsewhere);
+    // The other workstation's record is now the record as read: the next
+    // change is made to it and compared with it.
+    ctx.ImageAsRead = ctx.Image();
+    FileOperation(ctx, platform::kOpReturnKey);
+    ctx.KeyAsRead = ctx.frame.data.returned_key;
+    ctx.frame.data.status = -1;
+  } else {
+    RecordMessage(ctx, pe::kMessageNotReadAgain);
+  }
+}
+
+void UpdateRecord(EditorContext& ctx) {
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnBeforeUpdate(ctx);
+  if (ctx.HookResult == kHookRefuse) return;
+  const int second = ctx.HookResult;
+  FileOperation(ctx, platform::kOpReturnKey);
+  const bool key_changed = ctx.frame.data.returned_key != ctx.KeyAsRead;
+  if (key_changed) {
+    RememberNeighbour(ctx);
+    if (ctx.frame.data.status != 0) {
+      RecordMessage(ctx, pe::kMessageNotReadAgain);
+      ctx.HookResult = kHookRefuse;
+      ctx.EditMode = kEditLeave;
+      return;
+    }
+  }
+  ctx.repeat_op = platform::kOpUpdate;
+  RetryWriteOnConflict(ctx);
+  const int status = ctx.frame.data.status;
+  if (status == -1 || status == kConflictGaveUp) {
+    ShowPageFields(ctx);
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (status == platform::kStatusDuplicateKey) {
+    MessageAndWaitKey(ctx, kDuplicateText, true);
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (status != 0) {
+    ctx.EditMode = kEditLeave;
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (ctx.SecondPassOption > 0 && second == kHookSecond) {
+    ctx.routines.OnBeforeUpdate(ctx);
+    ctx.HookResult = kHookAccept;
+  }
+  ctx.EditMode = kEditBrowse;
+  if (!key_changed) {
+    ctx.PositionText = ctx.PositionAsRead;
+    ReadByPosition(ctx);
+    if (ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
+  } else {
+    StepAfterWrite(ctx);
+  }
+  if (ctx.EditMode != kEditLeave) RaiseHook(ctx, kHookAfterWrite);
+}
+
+void SingleRecordUpdate(EditorContext& ctx) {
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnBeforeUpdate(ctx);
+  if (ctx.HookResult == kHookRefuse) return;
+  const int second = ctx.HookResult;
+  const int status = FileOperation(ctx, platform::kOpUpdate);
+  if (status == platform::kStatusChanged) {
+    RecordMessage(ctx, pe::kMessageChangedElsewhere);
+    // Read the stored record again so that the next attempt is compared with
+    // it (otherwise every later attempt meets the same conflict), and keep
+    // the operator's values for that attempt.
+    const std::string edited = ctx.Image();
+    ctx.PositionText = ctx.PositionAsRead;
+    ReadByPosition(ctx);
+    ctx.ImageAsRead = ctx.Image();
+    ctx.SetImage(edited);
+    ShowPageFields(ctx);
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (status != 0) {
+    ctx.EditMode = kEditLeave;
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (ctx.SecondPassOption > 0 && second == kHookSecond) {
+    ctx.routines.OnBeforeUpdate(ctx);
+    ctx.HookResult = kHookAccept;
+  }
+  ctx.EditMode = kEditLeave;
+}
+
+}  // namespace
+
+void SavePosition(EditorContext& ctx) {
+  FileOperation(ctx, platform::kOpGetPosition);
+  const auto p = static_cast<std::uint32_t>(ctx.frame.data.record_position);
+  std::string text;
+  for (int b = 0; b < 4; ++b) text.push_back(static_cast<char>((p >> (8 * b)) & 0xff));
+  ctx.PositionText = text + ctx.frame.data.key_buffer;
+}
+
+void ReadByPosition(EditorContext& ctx) {
+  if (ctx.PositionText.size() < 4) {
+    ctx.frame.data.status = 1;  // no position: nothing to read
+    return;
+  }
+  std::uint32_t p = 0;
+  for (int b = 0; b < 4; ++b) p |= static_cast<std::uint32_t>(static_cast<unsigned char>(ctx.PositionText[static_cast<size_t>(b)])) << (8 * b);
+  ctx.frame.data.record_position = static_cast<std::int32_t>(p);
+  ctx.frame.data.key_buffer = ctx.PositionText.substr(4);
+  FileOperation(ctx, platform::kOpGetByPosition);
+}
+
+void RunSearch(EditorContext& ctx) {
+  auto& con = *ctx.frame.console;
+  con.Fill(24, 1, 1, platform::kScreenCols, ' ', NormalAttr(ctx));
+  con.Write(24, 1, "Now searching.  Press <Esc> to stop searching.", MessageAttr(ctx));
+  con.Present();
+  ctx.SearchResult = 0;
+  ctx.search_pacing = pe::SearchPacing{};
+  SearchStep(ctx);
+  while (ctx.SearchResult == 0) {
+    if (SearchMatchTest(ctx))
+      ctx.SearchResult = 1;
+    else
+      SearchStep(ctx);
+  }
+}
+
+void SearchAndShow(EditorContext& ctx) {
+  ctx.EditMode = kEditBrowse;
+  if (!EnterSearchCriteria(ctx)) {
+    ctx.EditMode = kEditLeave;
+    return;
+  }
+  ctx.SearchDirection = 5;
+  ctx.BrowseAll = false;
+  RunSearch(ctx);
+  if (ctx.SearchResult == 1) {
+    RecordShownLoop(ctx);
+  } else if (ctx.SearchResult == 2) {
+    MessageAndWaitKey(ctx, "Record not found.  Press any key to continue.", false);
+  }
+  ctx.EditMode = kEditLeave;
+}
+
+void NextOrSearchNext(EditorContext& ctx, int direction) {
+  SavePosition(ctx);
+  ctx.PositionAsRead = ctx.PositionText;
+  ctx.SearchDirection = direction;
+  RunSearch(ctx);
+  if (ctx.SearchResult == 2) {
+    RecordMessage(ctx, direction == 2 ? pe::kMessageNoNext : pe::kMessageNoPrevious);
+    ctx.PositionText = ctx.PositionAsRead;
+    ReadByPosition(ctx);
+    if (ctx.frame.data.status != 0) ctx.SearchResult = 3;
+  }
+  if (ctx.SearchResult == 3) ctx.EditMode = kEditLeave;
+  ctx.PositionText.clear();
+}
+
+void ChangeRecordLoop(EditorContext& ctx) {
+  SavePosition(ctx);
+  ctx.PositionAsRead = ctx.PositionText;
+  FileOperation(ctx, platform::kOpReturnKey);
+  ctx.KeyAsRead = ctx.frame.data.returned_key;
+  ctx.ImageAsRead = ctx.Image();
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnBeforeChange(ctx);
+  if (ctx.HookResult == kHookRefuse) return;
+  ctx.EditMode = kEditChange;
+  ctx.status_line = kFieldStatusLine;
+  while (ctx.EditMode == kEditChange) {
+    EditFields(ctx);
+    if (ctx.HookResult == kHookAccept) {
+      ctx.frame.data.status = 0;
+      if (ctx.SingleRecordMode)
+        SingleRecordUpdate(ctx);
+      else
+        UpdateRecord(ctx);
+      ctx.frame.data.status = 0;
+    } else {
+      ctx.EditMode = kEditLeave;
+    }
+  }
+  ctx.ImageAsRead.clear();
+  ctx.KeyAsRead.clear();
+}
+
+void RetryWriteOnConflict(EditorContext& ctx) {
+  // An unchanged stored record that is still refused is tried again a few
+  // times only; then the operator is told and keeps the edited values.
+  int tries = 0;
+  ctx.frame.data.status = -999;
+  while (ctx.frame.data.status == -999) {
+    FileOperation(ctx, ctx.repeat_op);
+    if (ctx.frame.data.status != platform::kStatusChanged) break;
+    if (++tries >= std::max(ctx.ConflictRetryLimit, 1)) {
+      RecordMessage(ctx, pe::kMessageChangedElsewhere);
+      ctx.frame.data.status = kConflictGaveUp;
+      break;
+    }
+    ResolveConflict(ctx);
+  }
+}
+
+void DeleteConfirmed(EditorContext& ctx) {
+  ctx.HookResult = kHookAccept;
+  ctx.routines.OnBeforeDelete(ctx);
+  if (ctx.HookResult == kHookRefuse) return;
+  const int second = ctx.HookResult;
+  // The record being deleted is the one shown: its position and image are
+  // what the neighbour step and the conflict check compare with.
+  SavePosition(ctx);
+  ctx.PositionAsRead = ctx.PositionText;
+  ctx.ImageAsRead = ctx.Image();
+  RememberNeighbour(ctx);
+  if (ctx.frame.data.status != 0) {
+    RecordMessage(ctx, pe::kMessageNotReadAgain);
+    ctx.HookResult = kHookRefuse;
+    ctx.EditMode = kEditLeave;
+    return;
+  }
+  ctx.repeat_op = platform::kOpDelete;
+  RetryWriteOnConflict(ctx);
+  const int status = ctx.frame.data.status;
+  if (status == 0) {
+    if (ctx.SecondPassOption > 0 && second == kHookSecond) {
+      ctx.routines.OnBeforeDelete(ctx);
+      ctx.HookResult = kHookAccept;
+    }
+    StepAfterWrite(ctx);
+    if (ctx.EditMode == kEditBrowse) {
+      ctx.CurrentPage = 0;
+      ShowTemplatePage(ctx);
+    }
+  } else if (status == -1 || status == kConflictGaveUp) {
+    ctx.HookResult = kHookRefuse;
+    ctx.PositionText = ctx.PositionAsRead;
+    ReadByPosition(ctx);
+    if (ctx.frame.data.status == 0)
+      ShowPageFields(ctx);
+    else
+      ctx.EditMode = kEditLeave;
+  } else {
+    ctx.HookResult = kHookRefuse;
+    ctx.EditMode = kEditLeave;
+  }
+  ctx.ImageAsRead.clear();
+}
+
+}  // namespace forms

@@ -1,0 +1,181 @@
+#include "platform/editing/help_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/console/keys.h"
+
+namespace platform::editing {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> RulesLines(const FieldDefinition& field_rules, int edit_length, const std::string& default_text) {
+  std::vector<std::string> out;
+  std::string line = "Length " + std::to_string(field_rules.Length);
+  if (field_rules.Required) line += "   Required";
+  if (field_rules.Type == kTypeNumber) line += "   Number";
+  if (field_rules.Type >= kTypeMonth && field_rules.Type <= kTypeYear) line += "   Date part";
+  out.push_back(line);
+  const bool has_high = !field_rules.High.empty() && field_rules.High != kTopValue;
+  if (!Trimmed(field_rules.Low).empty() || has_high)
+    out.push_back("Range " + Trimmed(field_rules.Low) + " to " + (has_high ? Trimmed(field_rules.High) : "(no limit)"));
+  if (!field_rules.ValidValues.empty()) {
+    std::string values = "Values:";
+    size_t start = 0;
+    while (start < field_rules.ValidValues.size()) {
+      size_t end = field_rules.ValidValues.find('\0', start);
+      if (end == std::string::npos) end = field_rules.ValidValues.size();
+      values += " " + Trimmed(field_rules.ValidValues.substr(start, end - start));
+      start = end + 1;
+    }
+    out.push_back(values);
+  }
+  if (!Trimmed(default_text).empty()) out.push_back("Default " + Trimmed(default_text));
+  return out;
+}
+
+}  // namespace
+
+HelpFile ParseHelpFile(std::string_view text) {
+  HelpFile file;
+  std::vector<std::string>* section = nullptr;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(pos, end - pos));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pos = end + 1;
+    const std::string head = Upper(Trimmed(line));
+    if (head.size() >= 2 && head.front() == '[' && head.back() == ']') {
+      section = nullptr;
+      if (head == "[GENERAL]") {
+        section = &file.general;
+      } else if (head.rfind("[FIELD ", 0) == 0) {
+        const std::string number = Trimmed(head.substr(7, head.size() - 8));
+        if (!number.empty() && number.size() <= 3 &&
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          const int n = std::atoi(number.c_str());
+          if (n >= 1 && n <= kMaxHelpField) section = &file.fields[n];
+        }
+      }
+      continue;
+    }
+    if (section) section->push_back(line);
+  }
+  return file;
+}
+
+std::optional<HelpFile> LoadHelpFile(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return ParseHelpFile(all.str());
+}
+
+void DrawFrame(Console& console, int top, int left, int width, int height, std::uint8_t attr) {
+  // CP437 single-line box characters.
+  const char h = '\xc4', v = '\xb3';
+  console.Fill(top, left, height, width, ' ', attr);
+  console.Fill(top, left, 1, width, static_cast<std::uint8_t>(h), attr);
+  console.Fill(top + height - 1, left, 1, width, static_cast<std::uint8_t>(h), attr);
+  console.Fill(top, left, height, 1, static_cast<std::uint8_t>(v), attr);
+  console.Fill(top, left + width - 1, height, 1, static_cast<std::uint8_t>(v), attr);
+  console.Write(top, left, "\xda", attr);
+  console.Write(top, left + width - 1, "\xbf", attr);
+  console.Write(top + height - 1, left, "\xc0", attr);
+  console.Write(top + height - 1, left + width - 1, "\xd9", attr);
+}
+
+int HelpService(KeyInput& input, const HelpFile* help_file, int field, bool general, const FieldDefinition& field_rules,
+                int edit_length, const std::string& default_text, const HelpColours& colours) {
+  Console& console = input.console;
+  std::vector<std::string> lines;
+  if (help_file) {
+    if (general) {
+      lines = help_file->general;
+    } else if (auto it = help_file->fields.find(field); it != help_file->fields.end()) {
+      lines = it->second;
+    }
+  }
+  if (lines.empty()) lines.push_back(general ? "No help is available for this program."
+                                              : "No help is available for this field.");
+  if (!general) {
+    lines.push_back("");
+    for (auto& r : RulesLines(field_rules, edit_length, default_text)) lines.push_back(r);
+  }
+  // The window holds at most 18 text lines (rows 4 to 21); the rest is cut.
+  const int shown = std::min(static_cast<int>(lines.size()), 18);
+  const int top = 3, left = 3, width = 76, height = shown + 3;
+  DrawFrame(console, top, left, width, height, colours.window);
+  console.Write(top, left + 2, general ? " Help " : " Field help ", colours.window);
+  for (int i = 0; i < shown; ++i)
+    console.Write(top + 1 + i, left + 2, lines[static_cast<size_t>(i)].substr(0, width - 4), colours.window);
+  console.Write(top + height - 1, left + 2, " Press any key to continue ", colours.window);
+  input.Wait();
+  return 0;
+}
+
+void FieldHelpLineService(Console& console, const HelpFile* help_file, int field, const HelpColours& colours) {
+  std::string hint;
+  if (help_file)
+    if (auto it = help_file->fields.find(field); it != help_file->fields.end() && !it->second.empty())
+      hint = it->second.front();
+  console.Fill(25, 1, 1, kScreenCols, ' ', colours.hint);
+  console.Write(25, 1, hint.substr(0, kScreenCols), colours.hint);
+}
+
+int LookupService(KeyInput& input, const std::vector<std::string>& choices, std::string& edit_text,
+                  const HelpColours& colours) {
+  Console& console = input.console;
+  if (choices.empty()) {
+    console.Fill(25, 1, 1, kScreenCols, ' ', colours.hint);
+    console.Write(25, 1, "No look-up is available for this field.  Press any key to continue.", colours.hint);
+    input.Wait();
+    return 0;
+  }
+  const int shown = std::min(static_cast<int>(choices.size()), 15);
+  const int top = 4, left = 20, width = 42, height = shown + 2;
+  int current = 0, first = 0;
+  for (;;) {
+    DrawFrame(console, top, left, width, height, colours.window);
+    for (int i = 0; i < shown; ++i) {
+      const int item = first + i;
+      if (item >= static_cast<int>(choices.size())) break;
+      const std::uint8_t attr = item == current ? static_cast<std::uint8_t>(((colours.window & 0x0f) << 4) |
+                                                                           ((colours.window >> 4) & 0x07))
+                                                : colours.window;
+      std::string text = choices[static_cast<size_t>(item)].substr(0, width - 4);
+      text.resize(static_cast<size_t>(width - 4), ' ');
+      console.Write(top + 1 + i, left + 2, text, attr);
+    }
+    const std::string key = input.Wait();
+    const int count = static_cast<int>(choices.size());
+    if (key == keys::kEsc) return 0;
+    if (key == keys::kEnter) {
+      edit_text = choices[static_cast<size_t>(current)];
+      return 0;
+    }
+    if (key == keys::kUp && current > 0) --current;
+    if (key == keys::kDown && current + 1 < count) ++current;
+    if (current < first) first = current;
+    if (current >= first + shown) first = current - shown + 1;
+  }
+}
+
+}  // namespace platform::editing
