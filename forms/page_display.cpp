@@ -1,6 +1,8 @@
 // Reading the definition and drawing pages and fields.
 #include <algorithm>
 
+#include "platform/runtime/screen_services.h"
+#include "frame/suite_config.h"
 #include "forms/editor_screen.h"
 #include "forms/record_editor.h"
 #include "platform/program_error.h"
@@ -8,10 +10,7 @@
 namespace forms {
 
 int ConfigByte(const EditorContext& ctx, int position) {
-  const std::string& c = ctx.frame.chain.SuiteConfig;
-  return position >= 1 && position <= static_cast<int>(c.size())
-             ? static_cast<unsigned char>(c[static_cast<size_t>(position - 1)])
-             : 0;
+  return frame::suite_config::ByteAt(ctx.frame.chain.SuiteConfig, position);
 }
 
 void RaiseHook(EditorContext& ctx, int code) {
@@ -95,25 +94,16 @@ void ShowPageFields(EditorContext& ctx) {
 
 namespace {
 
-size_t SlotStart(int page) { return static_cast<size_t>(2000 * page + 1); }
+int SlotStart(int page) { return 2000 * page + 1; }
 
-void SaveToSlot(EditorContext& ctx, size_t start) {
-  auto& w = ctx.frame.WorkArray;
-  if (w.size() < start + 2000) w.resize(std::max<size_t>(frame::kWorkArraySize, start + 2000), 0);
-  const auto& image = ctx.frame.console->Image();
-  for (size_t k = 0; k < image.size(); ++k)
-    w[start + k] = static_cast<std::uint16_t>(image[k].ch | (image[k].attr << 8));
+void SaveToSlot(EditorContext& ctx, int slot) {
+  platform::ScreenSaveService(*ctx.frame.console, ctx.frame.WorkArray, slot,
+                              frame::suite_config::DisplayKind(ctx.frame.chain.SuiteConfig));
 }
 
-void RestoreFromSlot(EditorContext& ctx, size_t start) {
-  auto& w = ctx.frame.WorkArray;
-  if (w.size() < start + 2000) return;
-  platform::ScreenImage image{};
-  for (size_t k = 0; k < image.size(); ++k) {
-    image[k].ch = static_cast<std::uint8_t>(w[start + k] & 0xff);
-    image[k].attr = static_cast<std::uint8_t>(w[start + k] >> 8);
-  }
-  ctx.frame.console->SetImage(image);
+void RestoreFromSlot(EditorContext& ctx, int slot) {
+  platform::ScreenRestoreService(*ctx.frame.console, ctx.frame.WorkArray, slot,
+                                 frame::suite_config::DisplayKind(ctx.frame.chain.SuiteConfig));
 }
 
 }  // namespace
