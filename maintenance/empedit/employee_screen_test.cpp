@@ -1,0 +1,15 @@
+#include "maintenance/empedit/employee_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "maintenance/empedit/program_test_kit.h"
+
+namespace maintenance::empedit {
+namespace {
+
+TEST(EmployeeScreen, EveryFieldSitsOnItsUnderscores) {
+  EXPECT_EQ(maintenance::testing::CheckDefinitionLayout(kEmployeeScreen, 15), "");
+}
+
+}  // namespace
+}  // namespace maintenance::empedit
