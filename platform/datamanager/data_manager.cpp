@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,13 +18,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/datamanager/empty_index.h"
+#include "platform/datamanager/change_signal.h"
+#include "platform/index/index_writer.h"
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
 #include "platform/datamanager/free_record_chain.h"
 #include "platform/datamanager/index_store.h"
 #include "platform/datamanager/journal.h"
 #include "platform/datamanager/key_tree.h"
+#include "platform/datamanager/record_cache.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
@@ -78,10 +83,51 @@ bool AllZero(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
 
+// Which file a descriptor or a path stands for.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOfFd(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return {};
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// The id of the file now at path; the given id when it cannot be told.
+FileId IdOfPath(const std::string& path, const FileId& otherwise) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return otherwise;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::int64_t MonotonicMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How long a read without the lock trusts that the files were not replaced
+// under their names (a rebuilt index is renamed over the old one).
+constexpr std::int64_t kTrustReplaceMs = 50;
+
 struct PendingRecord {
   std::uint32_t number;
   std::string original;  // empty when the record is new
   std::string bytes;
+};
+
+// What a read may change, kept to undo a read without the lock that met a
+// write.
+struct ReadState {
+  bool has_position = false;
+  int pos_key = 0;
+  std::string pos_text;
+  std::uint16_t pos_record = 0;
+  std::uint32_t current = 0;
+  std::string image, position_source, buffer, key_buffer;
 };
 
 // One open file of this DataManager.
@@ -90,11 +136,24 @@ struct OpenFile {
   std::string name;
   std::string dat_path, idx_path, jnl_path;
   Fd dat, idx, jnl;
+  FileId dat_id, idx_id;
+  // When the lock last proved the caches and the files' names.
+  std::int64_t proved_ms = 0;
   ix::IndexFileSpec spec;
   int record_length = 0;
   int width = 0;
   IndexStore store;
+  RecordCache records;
+  std::uint64_t record_generation = ~0ULL;
   std::optional<KeyTree> tree;
+  // Whether the running operation came in past the hold byte (this
+  // DataManager does not hold the file itself).
+  bool not_holder = true;
+  // The host's shared change signal, and the value the caches were proved
+  // under (valid only when signal_valid).
+  ChangeSignal signal;
+  std::uint64_t signal_seen = 0;
+  bool signal_valid = false;
   std::string buffer;
 
   // The position: entries follow (key text, record) on key pos_key.
@@ -110,6 +169,7 @@ struct OpenFile {
 
   // Scratch for one operation.
   std::string scratch;
+  ReadState saved;
   std::vector<PendingRecord> pending;
 };
 
@@ -159,6 +219,8 @@ struct DataManager::Impl {
       return false;
     }
     scope.MarkHeld();
+    f.not_holder = check_hold;
+    const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
     if (JournalMayBeHot(f.jnl_path)) {
       if (mode == LockMode::kShared) {
         // Let go and come back exclusive: two readers upgrading in place
@@ -169,11 +231,73 @@ struct DataManager::Impl {
           return false;
         }
       }
-      if (RollBackJournal(f.jnl_path, f.dat.get(), f.idx.get(), options.sync)) f.store.Drop();
+      // The restored header gets a change counter no reader has seen, so
+      // that one caught reading half a write notices.
+      const int idx_fd = f.idx.get();
+      ChangeSignal* signal = f.signal.usable() ? &f.signal : nullptr;
+      auto renumber = [idx_fd, signal] {
+        unsigned char c[4];
+        ReadExactlyAt(idx_fd, c, sizeof c, kHeaderChangeCounter);
+        StoreU32(c, ((LoadU32(c) + 1) & ~1u) + 2);
+        WriteAt(idx_fd, c, sizeof c, kHeaderChangeCounter);
+        if (signal != nullptr) {
+          signal->BeginWrite();
+          signal->EndWrite();
+        }
+      };
+      if (RollBackJournal(f.jnl_path, f.dat.get(), f.idx.get(), options.sync, renumber)) f.store.Drop();
       if (mode == LockMode::kShared) ChangeAccess(f.dat.get(), LockMode::kShared);
     }
     f.store.Refresh();
+    if (index_replaced) CheckSameLayout(f);
+    f.proved_ms = MonotonicMs();
+    // Under the lock no write is running: an even signal now stands for the
+    // state the caches hold.
+    f.signal_valid = false;
+    if (f.signal.usable() && f.signal.Orphaned()) f.signal.Attach(f.idx.get());
+    if (f.signal.usable()) {
+      const std::uint64_t v = f.signal.Counter();
+      if ((v & 1) == 0) {
+        f.signal_seen = v;
+        f.signal_valid = true;
+      }
+    }
     return true;
+  }
+
+  // A data or index file replaced under its name (a purge, a rebuild) is
+  // opened again; the lock moves to the new data file. True when the index
+  // was replaced.
+  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
+    if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
+      Fd fresh = OpenReadWrite(f.dat_path);
+      if (!fresh.valid()) ThrowIo("reopen data file");
+      ReleaseAccess(f.dat.get());
+      f.dat = std::move(fresh);
+      f.dat_id = IdOfFd(f.dat.get());
+      f.records.Configure(f.dat.get(), f.record_length);
+      f.store.Drop();
+      if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms))
+        throw ProgramError(kErrorDataManagerIo, "replaced data file stays held");
+    }
+    if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return false;
+    Fd fresh = OpenReadWrite(f.idx_path);
+    if (!fresh.valid()) ThrowIo("reopen index file");
+    f.idx = std::move(fresh);
+    f.idx_id = IdOfFd(f.idx.get());
+    f.store.SetFile(f.idx.get());
+    f.store.Drop();
+    f.signal.Attach(f.idx.get());
+    f.signal_valid = false;
+    return true;
+  }
+
+  // A replaced index must describe the same records and keys.
+  void CheckSameLayout(OpenFile& f) {
+    auto header = ix::DecodeIndexHeader(AsView(f.store.Header(), kBlockSize));
+    if (!header.ok()) throw ProgramError(kErrorIndexCorrupt, "replaced index: " + header.error);
+    const ix::IndexFileSpec spec = ix::FileSpecFromHeader(*header.value, f.spec.upper_case);
+    if (!(spec == f.spec)) throw ProgramError(kErrorIndexCorrupt, "replaced index of another layout");
   }
 
   // --- records -----------------------------------------------------------
@@ -182,9 +306,11 @@ struct DataManager::Impl {
 
   // Reads record n into f.scratch; false when it lies beyond the file.
   bool ReadRecord(OpenFile& f, std::uint32_t n) {
-    f.scratch.resize(static_cast<std::size_t>(f.record_length));
-    const off_t at = static_cast<off_t>(n - 1) * f.record_length;
-    return ReadAt(f.dat.get(), f.scratch.data(), f.scratch.size(), at) == f.scratch.size();
+    if (f.store.Generation() != f.record_generation) {
+      f.records.Drop();
+      f.record_generation = f.store.Generation();
+    }
+    return f.records.Read(n, RecordCount(f), f.scratch);
   }
 
   // Reads the record an index entry names; it must exist and not be empty.
@@ -233,18 +359,17 @@ struct DataManager::Impl {
 
   // --- writes ------------------------------------------------------------
 
-  void BumpChangeCounter(OpenFile& f) {
-    unsigned char* h = f.store.MutableHeader();
-    std::uint32_t counter = LoadU16(h + kHeaderChangeCounter) |
-                            (static_cast<std::uint32_t>(LoadU16(h + kHeaderChangeCounter + 2)) << 16);
-    ++counter;
-    StoreU16(h + kHeaderChangeCounter, static_cast<std::uint16_t>(counter & 0xFFFF));
-    StoreU16(h + kHeaderChangeCounter + 2, static_cast<std::uint16_t>(counter >> 16));
-  }
-
-  // Journal, write, sync, and clear the journal: the write is done.
+  // Journal, write, sync, and clear the journal: the write is done. The
+  // change counter is odd from the first byte written until after the
+  // journal is cleared, so that a reader without the lock never takes a
+  // half-written or uncommitted state for a settled one.
   void Commit(OpenFile& f, std::uint32_t record_count_before) {
-    BumpChangeCounter(f);
+    unsigned char* h = f.store.MutableHeader();
+    // A hold flag met by someone who came past the hold byte is left over
+    // from a holder that is gone.
+    if (f.not_holder) h[kHeaderHeldFlag] = 0;
+    const std::uint32_t start = (LoadU32(h + kHeaderChangeCounter) + 1) & ~1u;
+    StoreU32(h + kHeaderChangeCounter, start + 1);
     JournalContent journal;
     journal.data_length = static_cast<off_t>(record_count_before) * f.record_length;
     f.store.AddToJournal(journal);
@@ -256,18 +381,36 @@ struct DataManager::Impl {
     if (!f.jnl.valid()) {
       f.jnl = OpenReadWrite(f.jnl_path, true);
       if (!f.jnl.valid()) ThrowIo("journal open");
+      // The journal's name must survive a power loss as well as its bytes.
+      if (options.sync) SyncDirectory(options.data_dir.empty() ? "." : options.data_dir);
     }
     WriteJournal(f.jnl.get(), journal, options.sync);
+    f.signal_valid = false;
+    if (f.signal.usable()) f.signal.BeginWrite();
+    unsigned char counter[4];
+    StoreU32(counter, start + 1);
+    WriteAt(f.idx.get(), counter, sizeof counter, kHeaderChangeCounter);
     f.store.WriteChanges();
-    for (const PendingRecord& p : f.pending)
+    for (const PendingRecord& p : f.pending) {
       WriteAt(f.dat.get(), p.bytes.data(), p.bytes.size(), static_cast<off_t>(p.number - 1) * f.record_length);
+      f.records.Store(p.number, p.bytes);
+    }
     if (options.sync) {
       SyncData(f.dat.get());
       SyncData(f.idx.get());
     }
     ClearJournal(f.jnl.get(), false);
+    StoreU32(counter, start + 2);
+    WriteAt(f.idx.get(), counter, sizeof counter, kHeaderChangeCounter);
     f.store.EndTransaction();
+    f.store.SetCachedCounter(start + 2);
+    f.proved_ms = MonotonicMs();
     f.pending.clear();
+    if (f.signal.usable()) {
+      f.signal.SetHeld(f.store.Header()[kHeaderHeldFlag] != 0);
+      f.signal_seen = f.signal.EndWrite();
+      f.signal_valid = true;
+    }
   }
 
   // Key entries of a record by key number (empty text: no entry).
@@ -306,7 +449,10 @@ struct DataManager::Impl {
     if (!f->dat.valid()) return kStatusFileNotFound;
     f->idx = OpenReadWrite(f->idx_path);
     if (!f->idx.valid()) return kStatusFileNotFound;
+    f->dat_id = IdOfFd(f->dat.get());
+    f->idx_id = IdOfFd(f->idx.get());
     f->store.SetFile(f->idx.get());
+    f->signal.Attach(f->idx.get());
     AccessScope scope(*f);
     try {
       const int status = CheckPair(*f, upper_case, scope);
@@ -333,6 +479,7 @@ struct DataManager::Impl {
     f->spec = ix::FileSpecFromHeader(*header.value, upper_case);
     f->record_length = f->spec.record_length;
     f->width = f->spec.key_width;
+    f->records.Configure(f->dat.get(), f->record_length);
     if (f->record_length <= 0 || f->width <= 0) return kStatusBadIndex;
     const off_t size = FileSize(f->dat.get());
     if (size % f->record_length != 0) return kStatusBadIndex;
@@ -362,17 +509,23 @@ struct DataManager::Impl {
     return true;
   }
 
-  // The XQIDX entry of a name, when the dictionary has one.
-  std::optional<std::string> DictionaryEntry(const std::string& name) {
+  // The XQIDX entry of a name, when the dictionary has one. A missing
+  // dictionary has no entries; one that cannot be read (held, damaged)
+  // leaves its status, so that nobody works on a guess.
+  std::optional<std::string> DictionaryEntry(const std::string& name, int& status) {
+    status = kStatusOk;
     std::unique_ptr<OpenFile> dict;
-    if (OpenPair(kDictionaryName, false, dict) != kStatusOk) return std::nullopt;
+    const int opened = OpenPair(kDictionaryName, false, dict);
+    if (opened != kStatusOk) {
+      if (opened != kStatusFileNotFound) status = opened;
+      return std::nullopt;
+    }
     std::string record(static_cast<std::size_t>(dict->record_length), ' ');
     std::string padded = name;
     padded.resize(8, ' ');
     record.replace(0, std::min<std::size_t>(8, record.size()), padded, 0, std::min<std::size_t>(8, record.size()));
     const std::string key = KeyText(*dict, 0, record);
     AccessScope scope(*dict);
-    int status = 0;
     if (!Enter(*dict, LockMode::kShared, scope, status)) return std::nullopt;
     const std::uint16_t rec = FindKey(*dict, key);
     if (rec == 0) return std::nullopt;
@@ -380,8 +533,8 @@ struct DataManager::Impl {
     return dict->scratch;
   }
 
-  bool UpperCaseFlag(const std::string& name) {
-    const std::optional<std::string> entry = DictionaryEntry(name);
+  bool UpperCaseFlag(const std::string& name, int& status) {
+    const std::optional<std::string> entry = DictionaryEntry(name, status);
     return entry && entry->size() > 38 && (*entry)[38] == 'Y';
   }
 
@@ -432,7 +585,8 @@ struct DataManager::Impl {
       call.status = kStatusTooManyFiles;
       return;
     }
-    const bool upper = UpperCaseFlag(*name);
+    const bool upper = UpperCaseFlag(*name, call.status);
+    if (call.status != kStatusOk) return;
     std::unique_ptr<OpenFile> f;
     call.status = OpenPair(*name, upper, f);
     if (call.status != kStatusOk) return;
@@ -451,10 +605,16 @@ struct DataManager::Impl {
     ix::IndexFileSpec spec;
     if (*name == kDictionaryName) {
       spec = DictionarySpec();
-      if (std::optional<std::string> own = DictionaryEntry(*name); own && own->size() > 38)
+      int status = kStatusOk;
+      if (std::optional<std::string> own = DictionaryEntry(*name, status); own && own->size() > 38)
         spec.upper_case = (*own)[38] == 'Y';
     } else {
-      const std::optional<std::string> entry = DictionaryEntry(*name);
+      int status = kStatusOk;
+      const std::optional<std::string> entry = DictionaryEntry(*name, status);
+      if (status != kStatusOk) {
+        call.status = status;
+        return;
+      }
       if (!entry || entry->size() != static_cast<std::size_t>(ix::kXqidxRecordLength)) {
         call.status = kStatusNoDictionaryEntry;
         return;
@@ -504,7 +664,13 @@ struct DataManager::Impl {
     } release{dat.get()};
     // A journal of the old file must not be applied to the new one.
     if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) ClearJournal(jnl.get(), options.sync);
-    const std::string image = EmptyFileIndex(spec);
+    // Readers of the old index on this host drop their caches at once.
+    ChangeSignal old_signal;
+    if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && old_signal.Attach(old_index.get())) {
+      old_signal.BeginWrite();
+      old_signal.EndWrite();
+    }
+    const std::string image = index::EmptyIndexImage(spec);
     const std::string tmp_path = idx_path + ".NEW";
     {
       Fd tmp(::open(tmp_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -520,14 +686,58 @@ struct DataManager::Impl {
     return kStatusOk;
   }
 
+  // Closing a file also ends this DataManager's hold on it.
   void Close(DataManagerCall& call) {
-    if (OpenFile* f = Find(call, LogicalName(call.file_name))) files.erase(f->number);
+    if (OpenFile* f = Find(call, LogicalName(call.file_name))) {
+      const std::string name = f->name;
+      if (holds.count(name)) {
+        try {
+          SetHeldFlag(name, 0);
+        } catch (...) {
+          holds.erase(name);
+          files.erase(f->number);
+          throw;
+        }
+        holds.erase(name);
+      }
+      files.erase(f->number);
+    }
     call.control2 = 0;
   }
 
   void Reset() {
     files.clear();
-    holds.clear();
+    while (!holds.empty()) {
+      const std::string name = holds.begin()->first;
+      try {
+        SetHeldFlag(name, 0);
+      } catch (...) {
+        holds.erase(name);
+        throw;
+      }
+      holds.erase(name);
+    }
+  }
+
+  // Marks the index header as held or free (a write of its own), so that
+  // readers of other processes leave their lock-free path and meet the hold.
+  void SetHeldFlag(const std::string& name, unsigned char value) {
+    std::unique_ptr<OpenFile> temporary;
+    OpenFile* f = nullptr;
+    for (auto& [number, file] : files) {
+      if (file->name == name) f = file.get();
+    }
+    if (f == nullptr) {
+      if (OpenPair(name, false, temporary) != kStatusOk) return;  // no usable index: the lock alone
+      f = temporary.get();
+    }
+    AccessScope scope(*f);
+    int status = 0;
+    if (!Enter(*f, LockMode::kExclusive, scope, status)) return;
+    if (f->store.Header()[kHeaderHeldFlag] == value) return;
+    f->store.Begin();
+    f->store.MutableHeader()[kHeaderHeldFlag] = value;
+    Commit(*f, RecordCount(*f));
   }
 
   bool CheckKeyNumber(const OpenFile& f, DataManagerCall& call) {
@@ -610,11 +820,80 @@ struct DataManager::Impl {
     TakeRecord(f, call, call.key_number, e);
   }
 
+  static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s) {
+    s.has_position = f.has_position;
+    s.pos_key = f.pos_key;
+    s.pos_text = f.pos_text;
+    s.pos_record = f.pos_record;
+    s.current = f.current;
+    s.image = f.image;
+    s.position_source = f.position_source;
+    s.buffer = f.buffer;
+    s.key_buffer = call.key_buffer;
+  }
+  static void Restore(OpenFile& f, DataManagerCall& call, const ReadState& s) {
+    f.has_position = s.has_position;
+    f.pos_key = s.pos_key;
+    f.pos_text = s.pos_text;
+    f.pos_record = s.pos_record;
+    f.current = s.current;
+    f.image = s.image;
+    f.position_source = s.position_source;
+    f.buffer = s.buffer;
+    call.key_buffer = s.key_buffer;
+  }
+
+  // A read without any lock, from the caches, when the index header proves
+  // them current; whatever had to be read from the files is proved again
+  // afterwards. False (nothing changed) when the read must take the lock.
+  // Whether the caches still stand for the file, without the lock.
+  static bool CachesCurrent(OpenFile& f) {
+    if (MonotonicMs() - f.proved_ms > kTrustReplaceMs) return false;
+    if (f.signal.usable()) {
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      return f.signal_valid && !f.store.InTransaction() && f.signal.Counter() == f.signal_seen && !f.signal.Held();
+    }
+    if (f.signal.network()) return false;
+    return f.store.StillCurrent();
+  }
+
+  template <typename Op>
+  bool ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op op) {
+    if (!CachesCurrent(f)) return false;
+    f.store.TakeLoads();
+    f.records.TakeLoads();
+    Save(f, call, f.saved);
+    try {
+      op();
+    } catch (const ProgramError& e) {
+      if (e.number() != kErrorIndexCorrupt) throw;
+      Restore(f, call, f.saved);
+      call.status = kStatusOk;
+      f.store.Drop();
+      f.signal_valid = false;
+      return false;
+    }
+    const bool loaded = f.store.TakeLoads() + f.records.TakeLoads() > 0;
+    if (loaded && !CachesCurrent(f)) {
+      Restore(f, call, f.saved);
+      call.status = kStatusOk;
+      f.store.Drop();
+      f.signal_valid = false;
+      return false;
+    }
+    return true;
+  }
+
   void Read(OpenFile& f, DataManagerCall& call) {
     if (!CheckKeyNumber(f, call)) return;
     if (call.op == kOpGetEqual || call.op == kOpGetGreaterOrEqual) CheckBuffer(f);
+    if (ReadWithoutLock(f, call, [&] { ReadOp(f, call); })) return;
     AccessScope scope(f);
     if (!Enter(f, LockMode::kShared, scope, call.status)) return;
+    ReadOp(f, call);
+  }
+
+  void ReadOp(OpenFile& f, DataManagerCall& call) {
     switch (call.op) {
       case kOpGetEqual:
         ReadFrom(f, call, KeyText(f, call.key_number, f.buffer), true, kStatusNotFound);
@@ -641,8 +920,13 @@ struct DataManager::Impl {
 
   void GetByPosition(OpenFile& f, DataManagerCall& call) {
     if (!CheckKeyNumber(f, call)) return;
+    if (ReadWithoutLock(f, call, [&] { GetByPositionOp(f, call); })) return;
     AccessScope scope(f);
     if (!Enter(f, LockMode::kShared, scope, call.status)) return;
+    GetByPositionOp(f, call);
+  }
+
+  void GetByPositionOp(OpenFile& f, DataManagerCall& call) {
     const std::int32_t n = call.record_position;
     if (n < 1 || static_cast<std::uint32_t>(n) > RecordCount(f) || !ReadRecord(f, static_cast<std::uint32_t>(n)) ||
         AllZero(f.scratch)) {
@@ -827,10 +1111,14 @@ struct DataManager::Impl {
       return;
     }
     holds[*name] = std::move(fd);
+    SetHeldFlag(*name, 1);
   }
 
   void Unhold(DataManagerCall& call) {
-    if (const std::optional<std::string> name = LogicalName(call.file_name)) holds.erase(*name);
+    const std::optional<std::string> name = LogicalName(call.file_name);
+    if (!name || holds.count(*name) == 0) return;
+    SetHeldFlag(*name, 0);
+    holds.erase(*name);
   }
 
   void Dispatch(DataManagerCall& call) {
@@ -911,7 +1199,13 @@ DataManager::DataManager(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
 }
 
-DataManager::~DataManager() = default;
+DataManager::~DataManager() {
+  // Holds end with the DataManager; their flags are cleared on the way.
+  try {
+    impl_->Reset();
+  } catch (...) {
+  }
+}
 
 void DataManager::Call(DataManagerCall& call) {
   call.status = kStatusOk;

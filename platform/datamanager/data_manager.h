@@ -2,6 +2,46 @@
 // with the arguments of every operation gathered in DataManagerCall. A logical
 // name NAME is NAME.DAT (fixed-length records) and NAME.IDX (its index) in the
 // data directory.
+//
+// How it keeps the files (the engine lives in the other files of this folder):
+// - NAME is a plain name of 1 to 8 letters, digits or $#&@!%_-~^ (any case,
+//   an optional ".DAT"); anything else, a path above all, is no file
+//   (kStatusFileNotFound).
+// - The index is the rebuild's format, kept up to date by every write: blocks
+//   split and merge, the root grows and shrinks (never below one upper
+//   level), end entries stay, a deleted record becomes zero bytes and joins
+//   the free-record chain, an insert takes the chain's first number before
+//   the file grows. Header offsets 17-20 hold a change counter (odd while a
+//   write runs), 21-22 the head of a chain of freed index blocks (kind "F",
+//   next in bytes 1-2), 25 a hold flag; the rest of 17-31 stays zero.
+// - Keys: as the index header describes them; upper-cased when the XQIDX
+//   entry of NAME says so (no entry: not upper-cased). Key texts handed back
+//   (key buffer, op 27) are the key without its key-number prefix character.
+// - Locks: open-file-description locks on two bytes of NAME.DAT far beyond
+//   any record: every read shared, every write exclusive, an op 19 hold
+//   exclusive on its own byte that every other process's operation waits for
+//   (at most Options::hold_wait_ms, then kStatusFileHeld). A hold ends with
+//   op 20, close of the DataManager, op -1 or the end of the process.
+// - Writes: a rollback journal NAME.JNL (original blocks, records and file
+//   lengths, checksum, commit marker) is synced before the files change and
+//   emptied after they are synced; the next process to take the lock rolls
+//   a hot journal back. A process killed at any instant leaves the pair as
+//   before or as after its write.
+// - Reads are served from cached blocks and records while the change state
+//   proves them current: under the lock by the index header; without the
+//   lock (local file systems only) by a copy of the change counter in shared
+//   memory that every writer on the host updates, re-proved under the lock
+//   at least every 50 ms.
+// - Open checks the whole index (header, sizes, every block, order, the free
+//   chains, the record count against the data file) and answers
+//   kStatusBadIndex rather than trusting a damaged one.
+// - Op 14 (create) makes NAME.DAT one empty record and its index from the
+//   XQIDX entry of NAME (XQIDX itself: 379-byte records, key 1-8, from its
+//   own entry when it has one). Op 26 trims the search key's trailing
+//   blanks, upper-cases it for an upper-cased file, hands it back, and puts
+//   the position just before the first entry at or after it: op 6 then reads
+//   that entry, op 7 the one before. Op 23 ignores the key buffer: the
+//   position follows the record read. Op 90 does nothing and answers 0.
 #pragma once
 
 #include <cstdint>
@@ -49,18 +89,20 @@ inline constexpr int kStatusBadKeyNumber = 6;      // key number outside the fil
 inline constexpr int kStatusNoCurrentRecord = 8;   // update, delete, get position without a current record
 inline constexpr int kStatusEndOfFile = 9;         // next, previous, first, last, >=: no record there
 inline constexpr int kStatusEmptyRecord = 10;      // insert, update of an all-zero record: nothing written
-inline constexpr int kStatusFileNotFound = 12;     // open: no such data or index file, or a name that is not a file name
+inline constexpr int kStatusFileNotFound = 12;     // open, create, 19: no such file, or a name that is not a file name
 inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX entry for the name
 inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
 inline constexpr int kStatusFileHeld = 85;         // another process holds the file (op 19) beyond the wait
 
-// Fatal error numbers, handed back in error_number (the caller raises them).
-inline constexpr int kErrorDataManagerIo = 30;      // a read, write or sync of a data, index or journal file failed
-inline constexpr int kErrorIndexCorrupt = 31;       // a damaged index block met during an operation
-inline constexpr int kErrorRecordLength = 32;       // the record buffer is not the file's record length
-inline constexpr int kErrorDataFileFull = 33;       // insert beyond 65535 records
-inline constexpr int kErrorIndexFull = 35;          // the index would pass 65535 blocks
-inline constexpr int kErrorJournal = 34;            // a rollback journal cannot be read or applied
+// Fatal error numbers, handed back in error_number (the caller raises them);
+// the call's status then holds the same number and status2 the op.
+inline constexpr int kErrorDataManagerIo = 30;  // a read, write, sync or lock of a data, index or journal file failed
+inline constexpr int kErrorIndexCorrupt = 31;   // damage met during an operation (a bad block, an entry naming an
+                                                // empty record, a replaced index of another layout)
+inline constexpr int kErrorRecordLength = 32;   // the record buffer is not the file's record length
+inline constexpr int kErrorDataFileFull = 33;   // insert beyond 65535 records
+inline constexpr int kErrorJournal = 34;        // a rollback journal cannot be opened
+inline constexpr int kErrorIndexFull = 35;      // the index would pass 65535 blocks
 
 // The sixteen arguments of one call, in their order.
 struct DataManagerCall {

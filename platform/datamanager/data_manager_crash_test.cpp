@@ -115,6 +115,10 @@ TEST(DataManagerCrash, KilledWritersLeaveEveryCommittedWriteAndNothingHalfDone) 
   Contents model;
   std::mt19937 rng(42);
   int rounds = 0, hot = 0;
+  // A reader that stays open through all rounds: its caches must never
+  // outlive a write or a rollback.
+  Session watcher(dir.path(), "CRASH");
+  ASSERT_EQ(watcher.Op(kOpOpen), kStatusOk);
   const auto start = std::chrono::steady_clock::now();
   while (rounds < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(25)) {
     const unsigned seed = static_cast<unsigned>(rounds + 1);
@@ -159,9 +163,15 @@ TEST(DataManagerCrash, KilledWritersLeaveEveryCommittedWriteAndNothingHalfDone) 
     }
     if (testing::ReadFile(dir.File("CRASH.JNL")).size() > 0) ++hot;
 
+    // Every other round the long-lived reader is first to meet the hot
+    // journal, and rolls it back from a read.
+    Contents watched;
+    if (rounds % 2 == 1) watched = Scan(watcher);
     Session s(dir.path(), "CRASH");
     ASSERT_EQ(s.Op(kOpOpen), kStatusOk) << "round " << rounds;
     Contents actual = Scan(s);
+    if (rounds % 2 == 0) watched = Scan(watcher);
+    ASSERT_EQ(watched, actual) << "long-lived reader, round " << rounds;
     if (open_write) {
       const std::string& code = open_write->first;
       const bool before = model.count(code) ? actual.count(code) && actual[code] == model[code] : !actual.count(code);
@@ -172,7 +182,9 @@ TEST(DataManagerCrash, KilledWritersLeaveEveryCommittedWriteAndNothingHalfDone) 
       else model.erase(code);
     }
     ASSERT_EQ(actual, model) << "round " << rounds;
-    if (rounds % 5 == 0) ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "CRASH", spec), "") << "round " << rounds;
+    if (rounds % 5 == 0) {
+      ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "CRASH", spec), "") << "round " << rounds;
+    }
     ++rounds;
   }
   EXPECT_GE(rounds, 50);

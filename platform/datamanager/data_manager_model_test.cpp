@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/datamanager/data_manager.h"
@@ -72,14 +73,16 @@ class Model {
   std::map<std::uint32_t, std::string> records_;
   std::set<std::uint32_t> free_{1};  // a new file holds one empty record
   std::uint32_t count_ = 1;
-  // Current record and position.
+  // Current record, the record as last read or written here, and position.
   std::uint32_t current_ = 0;
+  std::string image_;
   bool has_position_ = false;
   std::string source_;
   std::uint32_t position_record_ = 0;
 
   void Take(std::uint32_t rec) {
     current_ = rec;
+    image_ = records_.at(rec);
     has_position_ = true;
     source_ = records_.at(rec);
     position_record_ = rec;
@@ -89,7 +92,9 @@ class Model {
   ix::IndexFileSpec spec_;
 };
 
-class ModelTest : public ::testing::TestWithParam<unsigned> {};
+// A seed, and whether a second DataManager writes to the same file between
+// the steps (so that caches must notice and status 80 must come).
+class ModelTest : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
 std::string RandomCode(std::mt19937& rng) {
   static const char kChars[] = "aBc1";
@@ -109,8 +114,9 @@ std::string RandomRecord(std::mt19937& rng, const std::string& code) {
 }
 
 TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
-  const unsigned seed = GetParam();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned seed = std::get<0>(GetParam());
+  const bool other_writer = std::get<1>(GetParam());
+  SCOPED_TRACE("seed " + std::to_string(seed) + (other_writer ? " with another writer" : ""));
   std::mt19937 rng(seed);
   ScratchDir dir;
   testing::CreateFile(dir.path(), ModelEntry());
@@ -119,6 +125,59 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   Session s(dir.path(), "MODEL");
   ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
   ASSERT_EQ(s.call().record_position, 1);
+  Session other(dir.path(), "MODEL");
+  ASSERT_EQ(other.Op(kOpOpen), kStatusOk);
+  int changed_seen = 0;
+  auto stored_differs = [&] {
+    return !model.records_.count(model.current_) || model.records_.at(model.current_) != model.image_;
+  };
+  // The other writer: reads a random record by its key, then rewrites it,
+  // deletes it, or inserts a new one.
+  auto other_step = [&](int step) {
+    if (model.records_.empty() || rng() % 5 == 0) {
+      const std::string record = RandomRecord(rng, RandomCode(rng));
+      other.Buffer() = record;
+      const int status = other.Op(kOpInsert);
+      if (model.Owner(model.Key(0, record))) {
+        ASSERT_EQ(status, kStatusDuplicateKey) << "other, step " << step;
+        return;
+      }
+      ASSERT_EQ(status, kStatusOk) << "other, step " << step;
+      const std::uint32_t rec = static_cast<std::uint32_t>(other.Position());
+      if (!model.free_.empty()) {
+        ASSERT_TRUE(model.free_.count(rec)) << "other, step " << step;
+        model.free_.erase(rec);
+      } else {
+        ASSERT_EQ(rec, model.count_ + 1);
+        model.count_ = rec;
+      }
+      model.records_[rec] = record;
+      return;
+    }
+    auto it = model.records_.begin();
+    std::advance(it, rng() % model.records_.size());
+    const std::uint32_t rec = it->first;
+    const std::string before = it->second;
+    other.Buffer() = before;
+    ASSERT_EQ(other.Op(kOpGetEqual), kStatusOk) << "other, step " << step;
+    ASSERT_EQ(other.Buffer(), before) << "other, step " << step;
+    if (rng() % 3 == 0) {
+      ASSERT_EQ(other.Op(kOpDelete), kStatusOk) << "other, step " << step;
+      model.records_.erase(rec);
+      model.free_.insert(rec);
+      return;
+    }
+    const std::string record = RandomRecord(rng, rng() % 2 ? before.substr(0, 40) : RandomCode(rng));
+    other.Buffer() = record;
+    const int status = other.Op(kOpUpdate);
+    const auto owner = model.Owner(model.Key(0, record));
+    if (owner && *owner != rec) {
+      ASSERT_EQ(status, kStatusDuplicateKey) << "other, step " << step;
+      return;
+    }
+    ASSERT_EQ(status, kStatusOk) << "other, step " << step;
+    model.records_[rec] = record;
+  };
 
   auto check_read = [&](int status, std::optional<std::uint32_t> expected, const char* what, int step) {
     ASSERT_EQ(s.call().error_number, 0) << what << " step " << step;
@@ -160,6 +219,10 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
     else if (pick >= update_to) pick = 45 + (pick - update_to) * 10 / (delete_to - update_to);
     else if (pick >= insert_to) pick = 30 + (pick - insert_to) * 15 / (update_to - insert_to);
     else pick = pick * 30 / insert_to;
+    if (other_writer && rng() % 4 == 0) {
+      other_step(step);
+      if (HasFatalFailure()) return;
+    }
     if (pick < 30) {  // insert
       const std::string record = RandomRecord(rng, RandomCode(rng));
       s.Buffer() = record;
@@ -185,11 +248,16 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
         ASSERT_EQ(s.Op(kOpUpdate, key), kStatusNoCurrentRecord);
         continue;
       }
-      const std::string old = model.records_.at(model.current_);
+      const std::string old = model.image_;
       std::string record = RandomRecord(rng, rng() % 3 == 0 ? RandomCode(rng) : old.substr(0, 40));
       s.Buffer() = record;
       const int status = s.Op(kOpUpdate, key);
       ASSERT_EQ(s.call().error_number, 0);
+      if (stored_differs()) {
+        ASSERT_EQ(status, kStatusChanged) << "step " << step;
+        ++changed_seen;
+        continue;
+      }
       const auto owner = model.Owner(model.Key(0, record));
       if (owner && *owner != model.current_) {
         ASSERT_EQ(status, kStatusDuplicateKey) << "step " << step;
@@ -202,6 +270,11 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
     } else if (pick < 55) {  // delete
       if (model.current_ == 0) {
         ASSERT_EQ(s.Op(kOpDelete, key), kStatusNoCurrentRecord);
+        continue;
+      }
+      if (stored_differs()) {
+        ASSERT_EQ(s.Op(kOpDelete, key), kStatusChanged) << "step " << step;
+        ++changed_seen;
         continue;
       }
       ASSERT_EQ(s.Op(kOpDelete, key), kStatusOk) << "step " << step;
@@ -264,6 +337,9 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
     }
   }
   EXPECT_GE(deepest, 4) << "the tree never grew deep";
+  if (other_writer) {
+    EXPECT_GT(changed_seen, 0) << "the other writer never changed a record under a reader";
+  }
   EXPECT_LT(ix::CheckIndexFile(dir.File("MODEL.IDX")).depth, deepest) << "the root never shrank";
   ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "MODEL", spec), "");
   // Whatever the operations left, the file opens again cleanly.
@@ -272,7 +348,8 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   EXPECT_EQ(again.call().record_position, static_cast<std::int32_t>(model.count_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest, ::testing::Values(1u, 2u, 3u, 20261227u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261227u), ::testing::Bool()));
 
 }  // namespace
 }  // namespace platform::datamanager

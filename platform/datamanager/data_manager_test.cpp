@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,7 +295,14 @@ TEST_F(DataManagerTest, HeldFileMakesOthersWaitThenAnswerHeld) {
   EXPECT_EQ(c.Op(kOpLockName), kStatusFileHeld);
   ASSERT_EQ(a.Op(kOpUnlockName), kStatusOk);
   EXPECT_EQ(b.Op(kOpFirst), kStatusOk);
-  // Reset lets a hold go as well.
+  // Close and reset let a hold go as well.
+  a.call().file_name = std::string(1, '\4') + "JOBS";
+  ASSERT_EQ(a.Op(kOpLockName), kStatusOk);
+  EXPECT_EQ(b.Op(kOpFirst), kStatusFileHeld);
+  a.call().file_name = "JOBS";
+  ASSERT_EQ(a.Op(kOpClose), kStatusOk);
+  EXPECT_EQ(b.Op(kOpFirst), kStatusOk);
+  ASSERT_EQ(a.Op(kOpOpen), kStatusOk);
   a.call().file_name = std::string(1, '\4') + "JOBS";
   ASSERT_EQ(a.Op(kOpLockName), kStatusOk);
   EXPECT_EQ(b.Op(kOpFirst), kStatusFileHeld);
@@ -331,6 +339,28 @@ TEST_F(DataManagerTest, IndexFromTheWriterIsReadAsItIsAndKeptUp) {
   Insert(s, Rec("C3", "1003", "G9"));  // takes the freed record
   EXPECT_EQ(s.Position(), 4);
   EXPECT_EQ(Consistency(), "");
+}
+
+TEST_F(DataManagerTest, IndexRebuiltUnderAnOpenFileIsFollowed) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 40; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
+  ix::RebuildRequest request;
+  request.data_file = dir_.File("JOBS.DAT");
+  request.index_file = dir_.File("JOBS.IDX");
+  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
+  request.work_dir = dir_.path() + "/";
+  ix::RebuildIndex(request);  // a new index file under the old name
+  // A write goes to the new index, not to the old file still open.
+  Insert(s, Rec("D1", "0001", "G2"));
+  s.Buffer() = Rec("C7", "0001", "");
+  ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
+  EXPECT_EQ(Consistency(), "");
+  Session fresh(dir_.path(), "JOBS");
+  ASSERT_EQ(fresh.Op(kOpOpen), kStatusOk);
+  fresh.Buffer() = Rec("D1", "0001", "");
+  EXPECT_EQ(fresh.Op(kOpGetEqual), kStatusOk);
 }
 
 // Damaged index files are an open failure with a status, never a crash or
@@ -384,6 +414,43 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
 
+TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
+  {
+    auto s_owner = Open();
+    Session& s = *s_owner;
+    for (int i = 0; i < 120; ++i) Insert(s, Rec("C" + std::to_string(i), std::to_string(i % 4), "G" + std::to_string(i % 5)));
+    for (int i = 0; i < 120; i += 7) {
+      s.Buffer() = Rec("C" + std::to_string(i), std::to_string(i % 4), "");
+      ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+      ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
+    }
+  }
+  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  std::mt19937 rng(7);
+  int opened = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string bad = good;
+    for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips)
+      bad[rng() % bad.size()] = static_cast<char>(rng() & 0xFF);
+    WriteFile(dir_.File("JOBS.IDX"), bad);
+    Session s(dir_.path(), "JOBS");
+    if (s.Op(kOpOpen) != kStatusOk) continue;
+    ++opened;
+    // Whatever the damage let through, reads answer with a status or a
+    // fatal error number.
+    for (int key = 0; key < 2; ++key) {
+      int guard = 0;
+      for (int status = s.Op(kOpFirst, key); status == kStatusOk && guard < 500; status = s.Op(kOpNext, key)) ++guard;
+      s.Op(kOpLast, key);
+      s.Op(kOpPrevious, key);
+    }
+    s.Buffer() = Rec("C50", "2", "G0");
+    s.Op(kOpGetEqual);
+  }
+  EXPECT_GT(opened, 0);
+  WriteFile(dir_.File("JOBS.IDX"), good);
+}
+
 TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   auto s_owner = Open();
   Session& s = *s_owner;
@@ -394,11 +461,18 @@ TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   for (std::size_t at = 256; at < index.size(); ++at) index[at] = static_cast<char>(at * 31);
   index[17] = static_cast<char>(index[17] + 1);
   WriteFile(dir_.File("JOBS.IDX"), index);
+  // A write always proves the header under the lock and meets the damage.
+  s.Buffer() = Rec("C99", "0001", "G1");
+  s.Op(kOpInsert);
+  EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
   s.Buffer() = Rec("C1", "0001", "");
   s.Op(kOpGetEqual);
   EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
   s.Op(kOpNext);
   EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
+  // A fresh process meets it at open.
+  Session other(dir_.path(), "JOBS");
+  EXPECT_EQ(other.Op(kOpOpen), kStatusBadIndex);
 }
 
 }  // namespace

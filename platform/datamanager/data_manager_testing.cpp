@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/datamanager/change_signal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -25,6 +26,9 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path_, ec)) {
+    if (entry.path().extension() == ".IDX") RemoveChangeSignal(entry.path().string());
+  }
   fs::remove_all(path_, ec);
 }
 
@@ -75,7 +79,6 @@ void CreateFile(const std::string& dir, const index::XqidxDescription& entry) {
 }
 
 index::IndexFileSpec SpecOf(const index::XqidxDescription& entry) {
-  index::ConditionTriples conditions{};
   const index::XqidxRecord record = index::MakeXqidxRecord(entry);
   return index::MakeIndexFileSpec(entry.record_length, entry.keys, record.Conditions(), entry.upper_case,
                                   entry.flag != 'Y');

@@ -78,6 +78,11 @@ void SyncData(int fd) {
   }
 }
 
+void SyncDirectory(const std::string& path) {
+  Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());  // best effort: some file systems refuse
+}
+
 off_t FileSize(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) ThrowIo("stat");

@@ -52,6 +52,8 @@ void WriteAt(int fd, const void* buffer, std::size_t size, off_t offset);
 void Truncate(int fd, off_t size);
 void SyncData(int fd);
 off_t FileSize(int fd);
+// Syncs a directory's entries (after a file was created in it).
+void SyncDirectory(const std::string& path);
 
 // Throws the I/O program error with what failed and errno.
 [[noreturn]] void ThrowIo(const char* what);

@@ -17,6 +17,19 @@ namespace {
 void IndexStore::Drop() {
   std::fill(loaded_.begin(), loaded_.end(), 0);
   header_known_ = false;
+  ++generation_;
+}
+
+bool IndexStore::StillCurrent() {
+  if (!header_known_ || in_transaction_ || blocks_.size() < 2) return false;
+  unsigned char live[kHeaderFieldBytes];
+  if (ReadAt(fd_, live, sizeof live, 0) != sizeof live) return false;
+  if (std::memcmp(live, blocks_[1].data(), sizeof live) != 0) return false;
+  return (LoadU32(live + kHeaderChangeCounter) & 1) == 0 && live[kHeaderHeldFlag] == 0;
+}
+
+void IndexStore::SetCachedCounter(std::uint32_t counter) {
+  StoreU32(blocks_[1].data() + kHeaderChangeCounter, counter);
 }
 
 void IndexStore::EnsureCapacity(std::uint32_t count) {
@@ -33,6 +46,7 @@ const Block& IndexStore::Refresh() {
   if (got != kBlockSize) Corrupt("index header missing");
   if (!header_known_ || blocks_.size() < 2 || std::memcmp(header.data(), blocks_[1].data(), kBlockSize) != 0) {
     std::fill(loaded_.begin(), loaded_.end(), 0);
+    ++generation_;
     const off_t size = FileSize(fd_);
     if (size % kBlockSize != 0 || size / kBlockSize > 65535) Corrupt("index size");
     block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
@@ -49,6 +63,7 @@ void IndexStore::LoadAll() {
   if (size % kBlockSize != 0 || size / kBlockSize > 65535 || size < kBlockSize) Corrupt("index size");
   block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
   EnsureCapacity(block_count_);
+  ++generation_;
   std::vector<unsigned char> all(static_cast<std::size_t>(size));
   ReadExactlyAt(fd_, all.data(), all.size(), 0);
   for (std::uint32_t n = 1; n <= block_count_; ++n) {
@@ -63,6 +78,7 @@ const unsigned char* IndexStore::Read(std::uint32_t number) {
   if (!loaded_[number]) {
     ReadExactlyAt(fd_, Slot(number), kBlockSize, static_cast<off_t>(number - 1) * kBlockSize);
     loaded_[number] = 1;
+    ++loads_;
   }
   return Slot(number);
 }

@@ -29,6 +29,10 @@ inline constexpr int kHeaderFirstFreeRecordBlock = 13;
 inline constexpr int kHeaderRootAgain = 15;
 inline constexpr int kHeaderChangeCounter = 17;  // 4 bytes
 inline constexpr int kHeaderFreeIndexBlock = 21;
+// Non-zero while a process holds the file with op 19.
+inline constexpr int kHeaderHeldFlag = 25;
+// The header fields a reader without the lock compares (offsets 0-31).
+inline constexpr int kHeaderFieldBytes = 32;
 
 inline std::uint16_t LoadU16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -36,6 +40,13 @@ inline std::uint16_t LoadU16(const unsigned char* p) {
 inline void StoreU16(unsigned char* p, std::uint16_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);
   p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline std::uint32_t LoadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(LoadU16(p)) | (static_cast<std::uint32_t>(LoadU16(p + 2)) << 16);
+}
+inline void StoreU32(unsigned char* p, std::uint32_t v) {
+  StoreU16(p, static_cast<std::uint16_t>(v & 0xFFFF));
+  StoreU16(p + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
 class IndexStore {
@@ -50,6 +61,21 @@ class IndexStore {
   const Block& Refresh();
   // Fills the cache with the whole file at once (used by the open check).
   void LoadAll();
+
+  // For a read without the lock: whether the file's header fields are still
+  // those the cache was filled under, with no write running (even change
+  // counter) and no hold. One read of the file.
+  bool StillCurrent();
+  // Reads of the file since the last call.
+  int TakeLoads() {
+    const int loads = loads_;
+    loads_ = 0;
+    return loads;
+  }
+  // Changes whenever the cache is dropped.
+  std::uint64_t Generation() const { return generation_; }
+  // Sets the change counter of the cached header (after the file got it).
+  void SetCachedCounter(std::uint32_t counter);
 
   std::uint32_t BlockCount() const { return block_count_; }
   // A block in range 1..BlockCount(); throws the corrupt-index error outside.
@@ -85,6 +111,8 @@ class IndexStore {
   std::vector<Block> blocks_;           // index by block number; [0] unused
   std::vector<std::uint8_t> loaded_;
   bool header_known_ = false;
+  int loads_ = 0;
+  std::uint64_t generation_ = 0;
 
   bool in_transaction_ = false;
   std::uint32_t base_count_ = 0;

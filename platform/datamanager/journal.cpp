@@ -102,7 +102,8 @@ bool JournalMayBeHot(const std::string& path) {
   return st.st_size > 0;
 }
 
-bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sync) {
+bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sync,
+                     const std::function<void()>& after_restore) {
   Fd journal = OpenReadWrite(path);
   if (!journal.valid()) {
     if (errno == ENOENT) return false;
@@ -124,6 +125,7 @@ bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sy
   }
   Truncate(data_fd, content.data_length);
   Truncate(index_fd, content.index_length);
+  if (after_restore) after_restore();
   if (sync) {
     SyncData(data_fd);
     SyncData(index_fd);

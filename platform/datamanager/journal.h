@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ bool JournalMayBeHot(const std::string& path);
 
 // Rolls back a hot journal at path onto the two files and empties it. Call
 // with the file's exclusive lock. Returns true when it put bytes back.
-bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sync);
+// after_restore runs once the original bytes are back, before the journal is
+// emptied.
+bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sync,
+                     const std::function<void()>& after_restore = {});
 
 }  // namespace platform::datamanager

@@ -14,7 +14,7 @@ namespace platform::datamanager {
 class RecordCache {
  public:
   // Files larger than this are read record by record, uncached.
-  static constexpr std::size_t kMaxBytes = 64u << 20;
+  static constexpr std::size_t kMaxBytes = 32u << 20;
   static constexpr std::uint32_t kRun = 32;
 
   void Configure(int fd, int record_length) {

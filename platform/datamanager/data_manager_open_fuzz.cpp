@@ -1,0 +1,56 @@
+// Opens an index file made of the fuzzer's bytes beside a small data file and
+// reads through it: every outcome must be a status or a fatal error number.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "platform/datamanager/data_manager.h"
+
+namespace {
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const std::string& Directory() {
+  static const std::string dir = [] {
+    std::string pattern = "/tmp/dmfuzz.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ::abort();
+    return pattern;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace platform;
+  const std::string& dir = Directory();
+  Write(dir + "/FUZZ.IDX", std::string(reinterpret_cast<const char*>(data), size));
+  std::string records;
+  for (int i = 0; i < 8; ++i) records += "REC" + std::to_string(i) + std::string(16, ' ');
+  Write(dir + "/FUZZ.DAT", records);
+  DataManager dm(DataManager::Options{dir, 100, false});
+  DataManagerCall call;
+  call.file_name = "FUZZ";
+  call.op = kOpOpen;
+  dm.Call(call);
+  if (call.status != kStatusOk) return 0;
+  for (int key = 0; key < 3; ++key) {
+    call.key_number = key;
+    int guard = 0;
+    for (call.op = kOpFirst, dm.Call(call); call.status == kStatusOk && guard < 100; dm.Call(call)) {
+      call.op = kOpNext;
+      ++guard;
+    }
+    call.op = kOpLast;
+    dm.Call(call);
+    call.op = kOpPrevious;
+    dm.Call(call);
+  }
+  return 0;
+}
