@@ -9,6 +9,10 @@
 
 namespace forms {
 
+// A failed insert, or a write that would give a second record the key.
+inline constexpr const char* kDuplicateText =
+    "Record already exists.  Duplicates not allowed.  Press <Esc> to continue.";
+
 std::uint8_t NormalAttr(const EditorContext& ctx);
 std::uint8_t FieldAttr(const EditorContext& ctx);
 std::uint8_t ListAttr(const EditorContext& ctx);

@@ -1,5 +1,7 @@
 #include "forms/editor_testing.h"
 
+#include "frame/program_startup.h"
+
 #include <algorithm>
 
 namespace forms::testing {
@@ -80,6 +82,7 @@ void SetUpFrame(frame::Frame& f, platform::Console& console) {
   f.today_day = "07";
   f.today_year = "91";
   f.WorkArray.assign(frame::kWorkArraySize, 0);
+  f.field_status_line = frame::kFieldStatusLine;
 }
 
 MemoryFile::MemoryFile(int record_length, int key_start, int key_length)

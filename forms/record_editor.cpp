@@ -21,8 +21,6 @@ const char* const kNoRecordLine =
     "<F1>={Add}   <F4>={Search}   <Esc>={Exit}   <?>={Help}   <PgDn>={Nxt pg}   <PgUp>={Prv pg}";
 const char* const kRecordLine =
     "<F2>={Chg} <F3>={Del} <F5>/<F6>={Srch nxt}/{prv} <F7>/<F8>={nxt}/{prv} <Esc>={Exit}  <?>={Help}";
-const char* const kFieldStatusLine = "<F9>=Completed   <F10>=Duplicate   <Esc>=Exit   <?>=Help   <PgUp>/<PgDn>";
-const char* const kDuplicateText = "Record already exists.  Duplicates not allowed.  Press <Esc> to continue.";
 const char* const kDeleteQuestion = "Should I delete this record? (Y/N)";
 
 const char* const kRecordShownHelp[8] = {
@@ -165,7 +163,7 @@ void RecordEditorRun(EditorContext& ctx) {
     ctx.frame.data.op = platform::kOpReset;
     frame::CallDataManager(ctx.frame);
   }
-  ctx.status_line = kFieldStatusLine;
+  ctx.status_line = ctx.frame.field_status_line;
   ctx.HintOn = ConfigByte(ctx, 180) != 'X';
   ctx.NoBlink = !ctx.HintOn;
   ctx.HookResult = kHookAccept;
@@ -376,7 +374,7 @@ void AddRecordLoop(EditorContext& ctx) {
       if (!d.empty() && d != kProgramEditedMarker) ctx.SetFieldValue(i, d);
     }
     ShowPageFields(ctx);
-    ctx.status_line = kFieldStatusLine;
+    ctx.status_line = ctx.frame.field_status_line;
     bool editing = true;
     while (editing) {
       EditFields(ctx);

@@ -12,8 +12,6 @@ namespace pe = platform::editing;
 
 namespace {
 
-const char* const kFieldStatusLine = "<F9>=Completed   <F10>=Duplicate   <Esc>=Exit   <?>=Help   <PgUp>/<PgDn>";
-const char* const kDuplicateText = "Record already exists.  Duplicates not allowed.  Press <Esc> to continue.";
 
 // Status of a write whose conflict stayed after every retry.
 constexpr int kConflictGaveUp = -2;
@@ -332,7 +330,7 @@ void ChangeRecordLoop(EditorContext& ctx) {
   ctx.routines.OnBeforeChange(ctx);
   if (ctx.HookResult == kHookRefuse) return;
   ctx.EditMode = kEditChange;
-  ctx.status_line = kFieldStatusLine;
+  ctx.status_line = ctx.frame.field_status_line;
   while (ctx.EditMode == kEditChange) {
     EditFields(ctx);
     if (ctx.HookResult == kHookAccept) {

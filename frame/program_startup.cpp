@@ -10,12 +10,6 @@
 #include "platform/program_error.h"
 
 namespace frame {
-namespace {
-
-inline constexpr const char* kFieldStatusLine =
-    "<F9>=Completed   <F10>=Duplicate   <Esc>=Exit   <?>=Help   <PgUp>/<PgDn>";
-
-}  // namespace
 
 void ApplySuiteConfig(Frame& f) {
   namespace sc = suite_config;

@@ -22,6 +22,10 @@ inline constexpr int kErrorNotStartedBySuite = 245;
 // Error number given to a fault that is not a numbered program error.
 inline constexpr int kErrorInternal = 51;
 
+// The RecordEditor's status line while fields are edited.
+inline constexpr const char* kFieldStatusLine =
+    "<F9>=Completed   <F10>=Duplicate   <Esc>=Exit   <?>=Help   <PgUp>/<PgDn>";
+
 // Exit statuses of a program that ends without switching.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitAfterError = 1;  // a fatal-error report was shown
