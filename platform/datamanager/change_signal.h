@@ -1,26 +1,48 @@
-// A few bytes of memory shared by the processes of one host that work on the
-// same index file: a copy of its change state that a reader can test without
-// a system call. Writers make the counter odd before their first byte goes
-// to the files and even again after the write is committed; a holder (op 19)
-// sets the hold word. A reader whose cache was proved under the lock at an
-// even counter may trust it while the counter stays there and nobody holds
-// the file. The memory is a POSIX shared-memory object named by the index
-// file's device and inode, so a replaced index gets a fresh one.
+// The change state of an index file, kept in its own header: a 64-bit
+// change counter (offsets 24-31) and a hold flag (offset 23). Writers make
+// the counter odd before their first byte goes to the files and even again,
+// at a value never used before, after the write is committed; a holder (op
+// 19) sets the hold flag. A reader whose cache was proved under the lock at
+// an even counter may trust it while the counter stays there and nobody
+// holds the file.
 //
-// Not used on network file systems, whose other hosts cannot see it: there
-// every read takes the lock.
+// Readers on this host see the header through a read-only shared mapping of
+// the index's first page: the page cache is shared, so the mapping shows
+// every other process's write of those bytes as soon as it is made, without
+// a lock or a system call. Writers change the bytes with plain file writes
+// (a failing write is an I/O error, never a fault on the mapping), in an
+// order that keeps every intermediate state odd: a reader that catches the
+// counter half rewritten never takes it for the value it proved. Nothing
+// lives outside the index file, and an index replaced under its name brings
+// its own counter.
+//
+// Not used on network file systems, whose other hosts cannot see a mapping:
+// there every read takes the lock.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace platform::datamanager {
 
-// Removes the shared memory of the index file at path (for tests and tools
-// that delete an index nobody has open).
-void RemoveChangeSignal(const std::string& index_path);
+// The odd counter a write runs under when the file's counter is `current`
+// (one left odd by a write that did not finish is passed, not reused).
+constexpr std::uint64_t RunningCounter(std::uint64_t current) { return (current & 1) ? current + 2 : current + 1; }
 
+// The counter as the index file on fd holds it (one read).
+std::uint64_t ReadChangeCounter(int index_fd);
+// Writer, under the exclusive lock, before the files change: makes the
+// counter odd and returns the value written, RunningCounter(current).
+// `current` is the counter now in the file.
+std::uint64_t BeginChange(int index_fd, std::uint64_t current);
+// Writer, after the commit: the next even value after `odd` (the value
+// BeginChange returned), which it returns.
+std::uint64_t EndChange(int index_fd, std::uint64_t odd);
+// Moves the counter to a fresh even value, so that every reader proves its
+// cache again (after a rollback, or to readers of an index being replaced).
+std::uint64_t AnnounceChange(int index_fd);
+
+// A reader's view of an index file's change state.
 class ChangeSignal {
  public:
   ChangeSignal() = default;
@@ -28,32 +50,22 @@ class ChangeSignal {
   ChangeSignal(const ChangeSignal&) = delete;
   ChangeSignal& operator=(const ChangeSignal&) = delete;
 
-  // Attaches to the signal of the index open on fd; false (and unusable)
-  // on a network file system or when shared memory is not to be had.
+  // Maps the header of the index open on fd; false (and unusable) on a
+  // network file system, for a file too short to be an index, or when the
+  // mapping fails.
   bool Attach(int index_fd);
-  bool usable() const { return shared_ != nullptr; }
-  // Whether the shared memory lost its name (removed by a clean-up): other
-  // processes now meet in a new one, so attach again.
-  bool Orphaned() const;
+  bool usable() const { return page_ != nullptr; }
   // Whether the index lies on a network file system (known after Attach).
   bool network() const { return network_; }
 
-  std::uint64_t Counter() const { return shared_->counter.load(std::memory_order_acquire); }
-  bool Held() const { return shared_->held.load(std::memory_order_acquire) != 0; }
-
-  // Writer, under the exclusive lock: odd before the files change.
-  void BeginWrite();
-  // Writer: even after the commit; returns the new value.
-  std::uint64_t EndWrite();
-  void SetHeld(bool held) { shared_->held.store(held ? 1 : 0, std::memory_order_release); }
+  std::uint64_t Counter() const;
+  bool Held() const;
 
  private:
-  struct Shared {
-    std::atomic<std::uint64_t> counter;
-    std::atomic<std::uint32_t> held;
-  };
-  Shared* shared_ = nullptr;
-  int fd_ = -1;
+  void Detach();
+
+  const unsigned char* page_ = nullptr;
+  std::size_t length_ = 0;
   bool network_ = false;
 };
 

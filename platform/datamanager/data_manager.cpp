@@ -149,8 +149,8 @@ struct OpenFile {
   // Whether the running operation came in past the hold byte (this
   // DataManager does not hold the file itself).
   bool not_holder = true;
-  // The host's shared change signal, and the value the caches were proved
-  // under (valid only when signal_valid).
+  // The index header's change state as this host's page cache shows it, and
+  // the counter the caches were proved under (valid only when signal_valid).
   ChangeSignal signal;
   std::uint64_t signal_seen = 0;
   bool signal_valid = false;
@@ -231,20 +231,11 @@ struct DataManager::Impl {
           return false;
         }
       }
-      // The restored header gets a change counter no reader has seen, so
-      // that one caught reading half a write notices.
+      // The journal's copy of the header carries the odd counter of the
+      // write it undoes, so readers keep off their caches while the bytes go
+      // back; then the counter moves on to a value no reader has seen.
       const int idx_fd = f.idx.get();
-      ChangeSignal* signal = f.signal.usable() ? &f.signal : nullptr;
-      auto renumber = [idx_fd, signal] {
-        unsigned char c[4];
-        ReadExactlyAt(idx_fd, c, sizeof c, kHeaderChangeCounter);
-        StoreU32(c, ((LoadU32(c) + 1) & ~1u) + 2);
-        WriteAt(idx_fd, c, sizeof c, kHeaderChangeCounter);
-        if (signal != nullptr) {
-          signal->BeginWrite();
-          signal->EndWrite();
-        }
-      };
+      auto renumber = [idx_fd] { AnnounceChange(idx_fd); };
       if (RollBackJournal(f.jnl_path, f.dat.get(), f.idx.get(), options.sync, renumber)) f.store.Drop();
       if (mode == LockMode::kShared) ChangeAccess(f.dat.get(), LockMode::kShared);
     }
@@ -254,9 +245,8 @@ struct DataManager::Impl {
     // Under the lock no write is running: an even signal now stands for the
     // state the caches hold.
     f.signal_valid = false;
-    if (f.signal.usable() && f.signal.Orphaned()) f.signal.Attach(f.idx.get());
     if (f.signal.usable()) {
-      const std::uint64_t v = f.signal.Counter();
+      const std::uint64_t v = LoadU64(f.store.Header() + kHeaderChangeCounter);
       if ((v & 1) == 0) {
         f.signal_seen = v;
         f.signal_valid = true;
@@ -368,11 +358,20 @@ struct DataManager::Impl {
     // A hold flag met by someone who came past the hold byte is left over
     // from a holder that is gone.
     if (f.not_holder) h[kHeaderHeldFlag] = 0;
-    const std::uint32_t start = (LoadU32(h + kHeaderChangeCounter) + 1) & ~1u;
-    StoreU32(h + kHeaderChangeCounter, start + 1);
+    // The header goes to the file with the counter as it then stands in it,
+    // so that its write leaves the counter alone.
+    const std::uint64_t before = LoadU64(h + kHeaderChangeCounter);
+    const std::uint64_t running = RunningCounter(before);
+    StoreU64(h + kHeaderChangeCounter, running);
     JournalContent journal;
     journal.data_length = static_cast<off_t>(record_count_before) * f.record_length;
     f.store.AddToJournal(journal);
+    // A rollback puts the original header back with this write's odd
+    // counter, never with one a reader proved its cache under.
+    for (JournalPage& page : journal.pages) {
+      if (page.target == JournalTarget::kIndex && page.offset == 0)
+        StoreU64(reinterpret_cast<unsigned char*>(page.bytes.data()) + kHeaderChangeCounter, running);
+    }
     for (const PendingRecord& p : f.pending) {
       if (p.number <= record_count_before)
         journal.pages.push_back(JournalPage{JournalTarget::kData,
@@ -386,10 +385,7 @@ struct DataManager::Impl {
     }
     WriteJournal(f.jnl.get(), journal, options.sync);
     f.signal_valid = false;
-    if (f.signal.usable()) f.signal.BeginWrite();
-    unsigned char counter[4];
-    StoreU32(counter, start + 1);
-    WriteAt(f.idx.get(), counter, sizeof counter, kHeaderChangeCounter);
+    BeginChange(f.idx.get(), before);
     f.store.WriteChanges();
     for (const PendingRecord& p : f.pending) {
       WriteAt(f.dat.get(), p.bytes.data(), p.bytes.size(), static_cast<off_t>(p.number - 1) * f.record_length);
@@ -400,15 +396,13 @@ struct DataManager::Impl {
       SyncData(f.idx.get());
     }
     ClearJournal(f.jnl.get(), false);
-    StoreU32(counter, start + 2);
-    WriteAt(f.idx.get(), counter, sizeof counter, kHeaderChangeCounter);
+    const std::uint64_t after = EndChange(f.idx.get(), running);
     f.store.EndTransaction();
-    f.store.SetCachedCounter(start + 2);
+    f.store.SetCachedCounter(after);
     f.proved_ms = MonotonicMs();
     f.pending.clear();
     if (f.signal.usable()) {
-      f.signal.SetHeld(f.store.Header()[kHeaderHeldFlag] != 0);
-      f.signal_seen = f.signal.EndWrite();
+      f.signal_seen = after;
       f.signal_valid = true;
     }
   }
@@ -665,11 +659,8 @@ struct DataManager::Impl {
     // A journal of the old file must not be applied to the new one.
     if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) ClearJournal(jnl.get(), options.sync);
     // Readers of the old index on this host drop their caches at once.
-    ChangeSignal old_signal;
-    if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && old_signal.Attach(old_index.get())) {
-      old_signal.BeginWrite();
-      old_signal.EndWrite();
-    }
+    if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && FileSize(old_index.get()) >= kBlockSize)
+      AnnounceChange(old_index.get());
     const std::string image = index::EmptyIndexImage(spec);
     const std::string tmp_path = idx_path + ".NEW";
     {
@@ -866,7 +857,9 @@ struct DataManager::Impl {
     try {
       op();
     } catch (const ProgramError& e) {
-      if (e.number() != kErrorIndexCorrupt) throw;
+      // Met a write (or a rollback shortening the files) half done; under
+      // the lock the read either succeeds or meets the fault for real.
+      if (e.number() != kErrorIndexCorrupt && e.number() != kErrorDataManagerIo) throw;
       Restore(f, call, f.saved);
       call.status = kStatusOk;
       f.store.Drop();

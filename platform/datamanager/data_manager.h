@@ -11,9 +11,9 @@
 //   split and merge, the root grows and shrinks (never below one upper
 //   level), end entries stay, a deleted record becomes zero bytes and joins
 //   the free-record chain, an insert takes the chain's first number before
-//   the file grows. Header offsets 17-20 hold a change counter (odd while a
-//   write runs), 21-22 the head of a chain of freed index blocks (kind "F",
-//   next in bytes 1-2), 25 a hold flag; the rest of 17-31 stays zero.
+//   the file grows. Header offsets 21-22 hold the head of a chain of freed
+//   index blocks (kind "F", next in bytes 1-2), 23 a hold flag, 24-31 a
+//   64-bit change counter (odd while a write runs); 17-20 are kept as found.
 // - Keys: as the index header describes them; upper-cased when the XQIDX
 //   entry of NAME says so (no entry: not upper-cased). Key texts handed back
 //   (key buffer, op 27) are the key without its key-number prefix character.
@@ -29,9 +29,9 @@
 //   before or as after its write.
 // - Reads are served from cached blocks and records while the change state
 //   proves them current: under the lock by the index header; without the
-//   lock (local file systems only) by a copy of the change counter in shared
-//   memory that every writer on the host updates, re-proved under the lock
-//   at least every 50 ms.
+//   lock (local file systems only) by the change counter and hold flag read
+//   through a shared mapping of the index header, re-proved under the lock
+//   at least every 50 ms. Nothing is kept outside the data directory.
 // - Open checks the whole index (header, sizes, every block, order, the free
 //   chains, the record count against the data file) and answers
 //   kStatusBadIndex rather than trusting a damaged one.

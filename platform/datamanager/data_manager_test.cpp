@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/datamanager/data_manager_testing.h"
+#include "platform/datamanager/file_io.h"
+#include "platform/datamanager/index_store.h"
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -451,15 +453,62 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
   WriteFile(dir_.File("JOBS.IDX"), good);
 }
 
+// The change counter in the index header, as the file holds it.
+std::uint64_t CounterInFile(const std::string& index_path) {
+  const std::string header = ReadFile(index_path).substr(0, kBlockSize);
+  return LoadU64(reinterpret_cast<const unsigned char*>(header.data()) + kHeaderChangeCounter);
+}
+
+void PutCounterInFile(const std::string& index_path, std::uint64_t counter) {
+  unsigned char bytes[8];
+  StoreU64(bytes, counter);
+  Fd fd = OpenReadWrite(index_path);
+  ASSERT_TRUE(fd.valid());
+  WriteAt(fd.get(), bytes, sizeof bytes, kHeaderChangeCounter);
+}
+
+// Whatever the counter stands at (left odd by a writer that died after its
+// commit, or about to carry into its higher bytes), the next write takes it
+// to an even value above it and a reader of another DataManager, whose
+// cache was proved before, sees that write at once.
+TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
+  struct Case {
+    std::uint64_t start, after;
+  };
+  const Case cases[] = {{0x1FE, 0x200}, {0x1FF, 0x202}, {0xFFFFFFFF, 0x100000002}, {0x00FFFFFFFFFFFFFE, 0x0100000000000000}};
+  auto writer_owner = Open();
+  Session& writer = *writer_owner;
+  Insert(writer, Rec("AAAA", "0001", "G1", "v0"));
+  auto reader_owner = Open();
+  Session& reader = *reader_owner;
+  int version = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    PutCounterInFile(dir_.File("JOBS.IDX"), c.start);
+    reader.Buffer() = Rec("AAAA", "0001", "");
+    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock at c.start
+    writer.Buffer() = Rec("AAAA", "0001", "");
+    ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
+    const std::string payload = "v" + std::to_string(++version);
+    writer.Buffer() = Rec("AAAA", "0001", "G1", payload);
+    ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
+    EXPECT_EQ(CounterInFile(dir_.File("JOBS.IDX")), c.after);
+    reader.Buffer() = Rec("AAAA", "0001", "");
+    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
+    EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));
+  }
+  EXPECT_EQ(Consistency(), "");
+}
+
 TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   auto s_owner = Open();
   Session& s = *s_owner;
   for (int i = 0; i < 50; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
   std::string index = ReadFile(dir_.File("JOBS.IDX"));
-  // Every tree block garbled, and the change counter moved so that no
-  // cached block is trusted.
+  // Every tree block garbled, and the change counter moved (to another even
+  // value) so that no cached block is trusted.
   for (std::size_t at = 256; at < index.size(); ++at) index[at] = static_cast<char>(at * 31);
-  index[17] = static_cast<char>(index[17] + 1);
+  index[kHeaderChangeCounter] = static_cast<char>(index[kHeaderChangeCounter] + 2);
   WriteFile(dir_.File("JOBS.IDX"), index);
   // A write always proves the header under the lock and meets the damage.
   s.Buffer() = Rec("C99", "0001", "G1");

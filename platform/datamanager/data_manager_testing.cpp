@@ -9,7 +9,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/datamanager/change_signal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -26,9 +25,6 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(path_, ec)) {
-    if (entry.path().extension() == ".IDX") RemoveChangeSignal(entry.path().string());
-  }
   fs::remove_all(path_, ec);
 }
 

@@ -25,11 +25,11 @@ bool IndexStore::StillCurrent() {
   unsigned char live[kHeaderFieldBytes];
   if (ReadAt(fd_, live, sizeof live, 0) != sizeof live) return false;
   if (std::memcmp(live, blocks_[1].data(), sizeof live) != 0) return false;
-  return (LoadU32(live + kHeaderChangeCounter) & 1) == 0 && live[kHeaderHeldFlag] == 0;
+  return (LoadU64(live + kHeaderChangeCounter) & 1) == 0 && live[kHeaderHeldFlag] == 0;
 }
 
-void IndexStore::SetCachedCounter(std::uint32_t counter) {
-  StoreU32(blocks_[1].data() + kHeaderChangeCounter, counter);
+void IndexStore::SetCachedCounter(std::uint64_t counter) {
+  StoreU64(blocks_[1].data() + kHeaderChangeCounter, counter);
 }
 
 void IndexStore::EnsureCapacity(std::uint32_t count) {

@@ -27,10 +27,12 @@ inline constexpr int kHeaderRoot = 1;
 inline constexpr int kHeaderRecordCount = 11;
 inline constexpr int kHeaderFirstFreeRecordBlock = 13;
 inline constexpr int kHeaderRootAgain = 15;
-inline constexpr int kHeaderChangeCounter = 17;  // 4 bytes
+// Offsets 17-20 are no longer used (kept as found).
 inline constexpr int kHeaderFreeIndexBlock = 21;
 // Non-zero while a process holds the file with op 19.
-inline constexpr int kHeaderHeldFlag = 25;
+inline constexpr int kHeaderHeldFlag = 23;
+// 8 bytes, odd while a write runs (see change_signal.h).
+inline constexpr int kHeaderChangeCounter = 24;
 // The header fields a reader without the lock compares (offsets 0-31).
 inline constexpr int kHeaderFieldBytes = 32;
 
@@ -47,6 +49,13 @@ inline std::uint32_t LoadU32(const unsigned char* p) {
 inline void StoreU32(unsigned char* p, std::uint32_t v) {
   StoreU16(p, static_cast<std::uint16_t>(v & 0xFFFF));
   StoreU16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+inline std::uint64_t LoadU64(const unsigned char* p) {
+  return static_cast<std::uint64_t>(LoadU32(p)) | (static_cast<std::uint64_t>(LoadU32(p + 4)) << 32);
+}
+inline void StoreU64(unsigned char* p, std::uint64_t v) {
+  StoreU32(p, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
+  StoreU32(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
 
 class IndexStore {
@@ -75,7 +84,7 @@ class IndexStore {
   // Changes whenever the cache is dropped.
   std::uint64_t Generation() const { return generation_; }
   // Sets the change counter of the cached header (after the file got it).
-  void SetCachedCounter(std::uint32_t counter);
+  void SetCachedCounter(std::uint64_t counter);
 
   std::uint32_t BlockCount() const { return block_count_; }
   // A block in range 1..BlockCount(); throws the corrupt-index error outside.

@@ -25,7 +25,9 @@ struct SortEntry {
   bool operator==(const SortEntry&) const = default;
 };
 
-inline constexpr std::size_t kDefaultRunEntries = 1200;
+// Entries held in memory per sorted run: a fixed amount (about 1 MB for the
+// widest keys of the suite), so the sort's memory does not grow with the file.
+inline constexpr std::size_t kDefaultRunEntries = 20000;
 inline constexpr int kMaxMergeWays = 10;
 
 struct KeySortJob {
