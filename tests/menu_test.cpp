@@ -6,12 +6,24 @@
 
 #include "frame/chain_area.h"
 #include "frame/suite_config.h"
-#include "tests/run_testing.h"
+#include "testing/files.h"
+#include "testing/headless_run.h"
+#include "testing/started_chain.h"
+#include "testing/temp_dir.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
+using suite_testing::BinDir;
+using suite_testing::HeadlessEnv;
+using suite_testing::kUnset;
+using suite_testing::ReadChain;
+using suite_testing::ReadFile;
+using suite_testing::RunProgram;
+using suite_testing::RunResult;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -29,13 +41,13 @@ class MenuTest : public ::testing::Test {
 
   RunResult RunMenu(const std::string& keys) {
     auto env = HeadlessEnv(dir_, keys);
-    env["SUITE_PROGRAMS"] = "\x01";
-    env["SUITE_CONFIG"] = "\x01";
+    env["SUITE_PROGRAMS"] = kUnset;
+    env["SUITE_CONFIG"] = kUnset;
     env["CHAINRELAY_LOG"] = dir_ / "relay.log";
     return RunProgram(bin_ + "/suitemenu", {dir_ / "suite.cfg"}, env);
   }
 
-  frame::ChainArea Chain() { return frame::ChainArea::Parse(ReadFile(dir_ / "CHAIN")); }
+  frame::ChainArea Chain() { return ReadChain(dir_ / "CHAIN"); }
 
   TempDir dir_;
   std::string bin_;
@@ -89,8 +101,8 @@ TEST_F(MenuTest, MenuNamesStartTheMenuAgain) {
   // RPTOPTS here is the relay, which switches to XQMMENU: the menu again.
   fs::create_symlink(BinDir() + "/chainrelay", bin_ + "/rptopts");
   auto env = HeadlessEnv(dir_, "C<Enter>C<Enter>");
-  env["SUITE_PROGRAMS"] = "\x01";
-  env["SUITE_CONFIG"] = "\x01";
+  env["SUITE_PROGRAMS"] = kUnset;
+  env["SUITE_CONFIG"] = kUnset;
   env["CHAINRELAY_LOG"] = dir_ / "relay.log";
   env["CHAINRELAY_NEXT"] = "XQMMENU";
   const RunResult r = RunProgram(bin_ + "/suitemenu", {dir_ / "suite.cfg"}, env);

@@ -5,35 +5,38 @@
 #include <gtest/gtest.h>
 
 #include "frame/chain_area.h"
-#include "tests/run_testing.h"
+#include "testing/files.h"
+#include "testing/headless_run.h"
+#include "testing/screen_text.h"
+#include "testing/started_chain.h"
+#include "testing/temp_dir.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
 
+using suite_testing::BinDir;
+using suite_testing::HeadlessEnv;
+using suite_testing::ReadFile;
+using suite_testing::RunProgram;
+using suite_testing::RunResult;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
+
+// Started by the menu, which is the program to return to.
 frame::ChainArea StartedChain() {
-  frame::ChainArea c;
-  c.StartMode = "1";
-  c.SuiteConfig = std::string(378, ' ');
-  c.SuiteConfig[0] = 0;
-  c.SuiteConfig.replace(1, 3, "DEM");
+  frame::ChainArea c = suite_testing::StartedChain();
   c.HomeProgram = "XQMMENU";
   return c;
 }
 
-// The text part of the last screen in a dump file.
-std::string LastScreen(const std::string& dump) {
-  const std::size_t at = dump.rfind("--- screen ---");
-  if (at == std::string::npos) return "";
-  const std::size_t end = dump.find("--- attributes ---", at);
-  return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
+// The text of the last screen in a dump file.
+std::string LastScreen(const std::string& dump) { return suite_testing::LastScreenText(dump); }
 
 bool ScreenIsBlank(const std::string& screen) {
-  const std::size_t first = screen.find('\n');
-  for (std::size_t i = first + 1; i < screen.size(); ++i) {
-    if (screen[i] != ' ' && screen[i] != '\n') return false;
+  for (const char c : screen) {
+    if (c != ' ' && c != '\n') return false;
   }
   return true;
 }

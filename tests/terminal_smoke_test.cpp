@@ -12,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/run_testing.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
+using suite_testing::BinDir;
+using suite_testing::ReadFile;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 std::string Output(const std::string& command) {
   std::string out;

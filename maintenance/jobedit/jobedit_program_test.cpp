@@ -96,7 +96,7 @@ class JobProgramRun : public ::testing::Test {
     return out;
   }
 
-  jt::ScratchDir data, work;
+  jt::TempDir data, work;
 };
 
 TEST_F(JobProgramRun, AddedJobTakesTheClientsDefaultsAndAdvancesItsNumber) {
