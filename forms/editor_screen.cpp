@@ -51,4 +51,17 @@ void MessageAndWaitKey(EditorContext& ctx, const std::string& text, bool beep) {
 
 void Beep(EditorContext& ctx) { ctx.frame.console->Beep(); }
 
+bool MainFileOpened(EditorContext& ctx, const std::string& logical_name) {
+  const int status = ctx.frame.data.status;
+  if (status == 0) return true;
+  // Without its main file the program could only fail every write: say so
+  // and refuse, and the editor ends.
+  MessageAndWaitKey(ctx,
+                    "The " + logical_name + " file cannot be opened (status " + std::to_string(status) +
+                        ").  Press any key to continue.",
+                    true);
+  ctx.HookResult = kHookRefuse;
+  return false;
+}
+
 }  // namespace forms

@@ -31,6 +31,9 @@ void ShowCentred(EditorContext& ctx, int row, const std::string& text, std::uint
 // Rows 24-25 cleared, the text on row 25, a key awaited.
 void MessageAndWaitKey(EditorContext& ctx, const std::string& text, bool beep);
 void Beep(EditorContext& ctx);
+// After the open of the program's main file: true when it opened; else the
+// operator is told the file cannot be opened and HookResult refuses.
+bool MainFileOpened(EditorContext& ctx, const std::string& logical_name);
 // The screen under a help or look-up window, kept in the WorkArray.
 void SaveHelpScreen(EditorContext& ctx);
 void RestoreHelpScreen(EditorContext& ctx);

@@ -29,15 +29,7 @@ void DepartmentProgram::OnOpenFiles(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
   f.data.op = platform::kOpOpen;
   OnFileOperation(ctx);
-  if (f.data.status != 0) {
-    // Without its file the program could only fail every write: say so and end.
-    forms::MessageAndWaitKey(ctx,
-                             "The XQDEPT file cannot be opened (status " + std::to_string(f.data.status) +
-                                 ").  Press any key to continue.",
-                             true);
-    ctx.HookResult = forms::kHookRefuse;
-    return;
-  }
+  if (!forms::MainFileOpened(ctx, "XQDEPT")) return;
   ctx.RecordImage = &department.record;
   ctx.BindField(1, DepartmentRecord::department_code_field.pos, DepartmentRecord::department_code_field.width);
   ctx.BindField(2, DepartmentRecord::department_name_field.pos, DepartmentRecord::department_name_field.width);

@@ -44,15 +44,7 @@ void EmployeeProgram::OnOpenFiles(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
   f.data.op = platform::kOpOpen;
   OnFileOperation(ctx);
-  if (f.data.status != 0) {
-    // Without its file the program could only fail every write: say so and end.
-    forms::MessageAndWaitKey(ctx,
-                             "The EMPLOYEE file cannot be opened (status " + std::to_string(f.data.status) +
-                                 ").  Press any key to continue.",
-                             true);
-    ctx.HookResult = forms::kHookRefuse;
-    return;
-  }
+  if (!forms::MainFileOpened(ctx, "EMPLOYEE")) return;
   ctx.RecordImage = &employee.record;
   for (int i = 1; i <= kFieldCount; ++i) {
     const auto place = EmployeeFieldPlace(i);

@@ -112,14 +112,7 @@ void JobProgram::OnOpenFiles(EditorContext& ctx) {
   f.data.key_number = 0;
   f.data.op = platform::kOpOpen;
   frame::OpenJobFile(f, files.job);
-  if (f.data.status != 0) {
-    forms::MessageAndWaitKey(ctx,
-                             "The JOB file cannot be opened (status " +
-                                 std::to_string(f.data.status) + ").  Press any key to continue.",
-                             true);
-    ctx.HookResult = forms::kHookRefuse;
-    return;
-  }
+  if (!forms::MainFileOpened(ctx, "JOB")) return;
   ctx.RecordImage = &files.job.record;
   for (int i = 1; i <= kJobFieldCount; ++i) {
     const JobFieldPlace place = JobFieldPlaceOf(i);

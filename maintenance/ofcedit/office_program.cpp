@@ -21,15 +21,7 @@ void OfficeProgram::OnOpenFiles(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
   f.data.op = platform::kOpOpen;
   OnFileOperation(ctx);
-  if (f.data.status != 0) {
-    // Without its file the program could only fail every write: say so and end.
-    forms::MessageAndWaitKey(ctx,
-                             "The XQOFFICE file cannot be opened (status " + std::to_string(f.data.status) +
-                                 ").  Press any key to continue.",
-                             true);
-    ctx.HookResult = forms::kHookRefuse;
-    return;
-  }
+  if (!forms::MainFileOpened(ctx, "XQOFFICE")) return;
   ctx.RecordImage = &office.record;
   ctx.BindField(1, OfficeRecord::office_code_field.pos, OfficeRecord::office_code_field.width);
   ctx.BindField(2, OfficeRecord::office_name_field.pos, OfficeRecord::office_name_field.width);
