@@ -78,22 +78,25 @@ struct Employee {
   const char* code;
   const char* name;
   const char* pay;
-  const char* rate1;  // charge, cost for rate 1; rates 2 and 3 follow from it
+  const char* rate1;  // charge, cost for rate 1; rates 2 and 3 the same
   const char* cost1;
+  bool rate1_only;    // rates 2 and 3 and the rate-1 cost left blank, to derive
 };
+// No employee "000": that code stands for "not assigned" in clients, jobs and
+// departments.
 constexpr Employee kEmployees[] = {
-    {"000", "HOUSE ACCOUNT", "0", "0.00", "0.00"},
-    {"001", "ALICE MORGAN", "78000", "125.00", "48.00"},
-    {"002", "BRIAN KELLER", "64000", "110.00", "39.50"},
-    {"003", "CARLA NUNEZ", "58000", "95.00", "35.75"},
-    {"004", "DAVID OKAFOR", "52000", "85.00", "31.25"},
-    {"005", "ELENA PETROVA", "91000", "150.00", "55.00"},
-    {"006", "FRANK LINDQVIST", "47000", "75.00", "27.00"},
-    {"007", "GRACE HOLLOWAY", "69000", "115.00", "41.40"},
-    {"008", "HENRY TAN", "43000", "65.00", "24.50"},
-    {"009", "IRIS BECKETT", "55000", "90.00", "33.00"},
-    {"010", "JONAS WEBER", "61000", "100.00", "37.20"},
-    {"011", "KAREN DUBOIS", "72000", "120.00", "44.30"},
+    {"001", "ALICE MORGAN", "78000", "125.00", "48.00", false},
+    {"002", "BRIAN KELLER", "64000", "110.00", "39.50", false},
+    {"003", "CARLA NUNEZ", "58000", "95.00", "35.75", false},
+    {"004", "DAVID OKAFOR", "52000", "85.00", "31.25", false},
+    {"005", "ELENA PETROVA", "91000", "150.00", "55.00", false},
+    {"006", "FRANK LINDQVIST", "47000", "75.00", "27.00", false},
+    {"007", "GRACE HOLLOWAY", "69000", "115.00", "41.40", false},
+    {"008", "HENRY TAN", "43000", "65.00", "24.50", false},
+    {"009", "IRIS BECKETT", "55000", "90.00", "33.00", false},
+    {"010", "JONAS WEBER", "61000", "100.00", "37.20", false},
+    {"011", "KAREN DUBOIS", "72000", "120.00", "44.30", false},
+    {"012", "LUCIA MENDES", "54000", "80.00", "", true},
 };
 
 struct Client {
@@ -127,6 +130,30 @@ constexpr Client kClients[] = {
     {"QUIL", "QUILL & INK STATIONERS", "3 PAPER MILL ROAD", "RICHMOND", "VA", "23219", "UMA WRIGHT", "003", "C"},
 };
 
+// The clients that differ from the pattern of the others, so that each rule
+// of a new job can be tried: ACME's defaults name the custom invoice format
+// SAMPLE (suite/IFF/SAMPLE.IFF) and its tax flags allow taxes 1, 3 and 7
+// and the nameless slot 18; CITY's format BANKFMT has no file; LAKE's next
+// job number is 9999 and OCEA's is blank.
+struct ClientExtra {
+  const char* code;
+  const char* next_job_number;  // nullptr: one past the client's jobs
+  const char* tax_flags;        // nullptr: the pattern
+  const char* format_name;
+};
+constexpr ClientExtra kClientExtras[] = {
+    {"ACME", nullptr, "YNYNNNYNNNNNNNNNNY", "SAMPLE"},
+    {"CITY", nullptr, nullptr, "BANKFMT"},
+    {"LAKE", "9999", nullptr, ""},
+    {"OCEA", "    ", nullptr, ""},
+};
+
+const ClientExtra* ExtraOf(const char* client) {
+  for (const ClientExtra& e : kClientExtras)
+    if (std::string(e.code) == client) return &e;
+  return nullptr;
+}
+
 struct Job {
   const char* client;
   int number;
@@ -136,34 +163,108 @@ struct Job {
   bool text;      // has invoice text
   bool estimate;  // has an estimate
   bool approved;  // in the approved-for-billing file (a held one is listed there too)
+  bool tickets;   // has job tickets
+  const char* format_name;  // custom invoice format
 };
 constexpr Job kJobs[] = {
-    {"ACME", 1, "B", "SPRING CATALOG 2027", "001", true, true, true},
-    {"ACME", 2, "C", "STORE OPENING RADIO SPOTS", "001", false, false, false},
-    {"ACME", 3, "S", "HARDWARE EXPO BOOTH", "004", false, true, false},
-    {"BAKR", 1, "B", "HOLIDAY PACKAGING", "002", true, false, true},
-    {"BAKR", 2, "F", "BREAD LABEL REDESIGN", "002", false, false, false},
-    {"CITY", 1, "B", "ANNUAL REPORT 2026", "005", true, true, false},
-    {"CITY", 2, "H", "MORTGAGE RATE MAILER", "005", false, false, true},
-    {"CITY", 3, "I", "BRANCH SIGNAGE", "003", false, false, false},
-    {"DELT", 1, "B", "CHARTER BROCHURE", "001", false, false, true},
-    {"EAST", 1, "C", "YEAR END SALES EVENT", "003", true, false, false},
-    {"EAST", 2, "B", "SERVICE DEPARTMENT TV", "003", false, true, false},
-    {"FRSH", 1, "B", "WEEKLY CIRCULAR", "004", false, false, true},
-    {"GLOB", 1, "S", "CRUISE SEASON CAMPAIGN", "005", false, true, false},
-    {"GLOB", 2, "B", "WEBSITE BANNERS", "010", false, false, false},
-    {"HOME", 1, "F", "AGENT RECRUITING ADS", "007", true, false, true},
-    {"INDY", 1, "B", "SEASON TICKET DRIVE", "000", false, false, false},
-    {"JAVA", 1, "H", "NEW BLEND LAUNCH", "009", false, false, false},
-    {"KIDS", 1, "B", "TOY FAIR DISPLAY", "010", true, true, true},
-    {"LAKE", 1, "I", "SUMMER GETAWAY PACKAGE", "011", false, false, false},
-    {"METR", 1, "B", "RIDER SAFETY POSTERS", "002", false, false, false},
-    {"METR", 2, "C", "FARE CHANGE NOTICES", "002", false, false, false},
-    {"NORT", 1, "B", "CONTRACTOR PRICE LIST", "006", false, false, false},
-    {"OCEA", 1, "S", "RESTAURANT MENU INSERT", "008", false, false, false},
-    {"PARK", 1, "B", "COMMUNITY HEALTH FAIR", "007", true, false, true},
-    {"QUIL", 1, "F", "BACK TO SCHOOL FLYER", "003", false, false, false},
+    {"ACME", 1, "B", "SPRING CATALOG 2027", "001", true, true, true, true, "SAMPLE"},
+    {"ACME", 2, "C", "STORE OPENING RADIO SPOTS", "001", false, false, false, false, ""},
+    {"ACME", 3, "S", "HARDWARE EXPO BOOTH", "004", false, true, false, false, ""},
+    {"BAKR", 1, "B", "HOLIDAY PACKAGING", "002", true, false, true, true, ""},
+    {"BAKR", 2, "F", "BREAD LABEL REDESIGN", "002", false, false, false, false, ""},
+    {"CITY", 1, "B", "ANNUAL REPORT 2026", "005", true, true, false, false, ""},
+    {"CITY", 2, "H", "MORTGAGE RATE MAILER", "005", false, false, true, true, ""},
+    {"CITY", 3, "I", "BRANCH SIGNAGE", "003", false, false, false, false, ""},
+    {"DELT", 1, "B", "CHARTER BROCHURE", "001", false, false, true, false, ""},
+    {"EAST", 1, "C", "YEAR END SALES EVENT", "003", true, false, false, true, ""},
+    {"EAST", 2, "B", "SERVICE DEPARTMENT TV", "003", false, true, false, false, ""},
+    {"FRSH", 1, "B", "WEEKLY CIRCULAR", "004", false, false, true, false, ""},
+    {"GLOB", 1, "S", "CRUISE SEASON CAMPAIGN", "005", false, true, false, false, ""},
+    {"GLOB", 2, "B", "WEBSITE BANNERS", "010", true, true, false, true, ""},
+    {"HOME", 1, "F", "AGENT RECRUITING ADS", "007", true, false, true, false, ""},
+    {"INDY", 1, "B", "SEASON TICKET DRIVE", "000", false, false, false, false, ""},
+    {"JAVA", 1, "H", "NEW BLEND LAUNCH", "009", false, false, false, false, ""},
+    {"KIDS", 1, "B", "TOY FAIR DISPLAY", "010", true, true, true, false, ""},
+    {"LAKE", 1, "I", "SUMMER GETAWAY PACKAGE", "011", false, false, false, false, ""},
+    {"METR", 1, "B", "RIDER SAFETY POSTERS", "002", false, false, false, false, ""},
+    {"METR", 2, "C", "FARE CHANGE NOTICES", "002", false, false, false, false, ""},
+    {"NORT", 1, "B", "CONTRACTOR PRICE LIST", "006", false, false, false, true, ""},
+    {"OCEA", 1, "S", "RESTAURANT MENU INSERT", "008", false, false, false, false, ""},
+    {"PARK", 1, "B", "COMMUNITY HEALTH FAIR", "007", true, false, true, true, ""},
+    {"QUIL", 1, "F", "BACK TO SCHOOL FLYER", "003", false, false, false, false, ""},
 };
+
+// Production-billing transactions, one a row, chosen so that each closing
+// and deleting rule of the job program has a job of its own (the billing
+// period is 12/2026):
+//   ACME-0001 time not billed (type 1, status "B")
+//   ACME-0002 closed already, with a retainer of 2027
+//   BAKR-0001 a production charge (type 2, status "A")
+//   CITY-0001 a held purchase (type 3, status "H")
+//   DELT-0001 a billed time quote whose amounts differ
+//   EAST-0002 a retainer of this period not billed (flag "N")
+//   FRSH-0001 an expense (type 5) whose amounts differ
+//   GLOB-0002 everything billed: may be closed
+//   JAVA-0001 a retainer of 2027 (billed): a future retainer
+//   KIDS-0001 an open purchase order (type 3, status "O")
+//   LAKE-0001 an unbilled retainer from this period into 2027
+//   METR-0001 a purchase quote billed above its booked amounts
+//   NORT-0001 a billed production quote whose amounts differ
+//   OCEA-0001 an open purchase order
+// The other jobs have none (PARK-0001, INDY-0001: may be closed and deleted).
+struct Charge {
+  const char* client;
+  int number;
+  char type;  // '1' time, '2' production, '3' purchase, '4' retainer, '5' expense
+  char sub_code = ' ';  // 'Q' a quote
+  char letter = ' ';    // status letter of types 1 to 3
+  // Amounts: types 1, 2 and 5 use a and b; type 3 a to d.
+  const char* a = "";
+  const char* b = "";
+  const char* c = "";
+  const char* d = "";
+  // Type 4: the retainer's periods, YYYYMM, and whether it is billed.
+  const char* from = "";
+  const char* to = "";
+  char billed = ' ';
+};
+constexpr Charge kCharges[] = {
+    {.client = "ACME", .number = 1, .type = '1', .letter = 'B', .a = "1250.00", .b = "1250.00"},
+    {.client = "ACME", .number = 1, .type = '3', .letter = 'D', .a = "430.00", .b = "0.00",
+     .c = "430.00", .d = "0.00"},
+    {.client = "ACME", .number = 2, .type = '1', .letter = 'D', .a = "800.00", .b = "800.00"},
+    {.client = "ACME", .number = 2, .type = '4', .from = "202701", .to = "202703", .billed = 'Y'},
+    {.client = "BAKR", .number = 1, .type = '2', .letter = 'A', .a = "2200.00", .b = "2200.00"},
+    {.client = "CITY", .number = 1, .type = '3', .letter = 'H', .a = "640.00", .b = "0.00",
+     .c = "0.00", .d = "0.00"},
+    {.client = "DELT", .number = 1, .type = '1', .sub_code = 'Q', .letter = 'D', .a = "2400.00",
+     .b = "2150.00"},
+    {.client = "EAST", .number = 2, .type = '4', .from = "202612", .to = "202612", .billed = 'N'},
+    {.client = "FRSH", .number = 1, .type = '5', .a = "320.00", .b = "0.00"},
+    {.client = "GLOB", .number = 2, .type = '1', .letter = 'D', .a = "975.00", .b = "975.00"},
+    {.client = "GLOB", .number = 2, .type = '2', .letter = 'D', .a = "1500.00", .b = "1500.00"},
+    {.client = "GLOB", .number = 2, .type = '3', .sub_code = 'Q', .letter = 'D', .a = "600.00",
+     .b = "0.00", .c = "600.00", .d = "0.00"},
+    {.client = "GLOB", .number = 2, .type = '4', .from = "202601", .to = "202611", .billed = 'Y'},
+    {.client = "GLOB", .number = 2, .type = '5', .a = "85.50", .b = "85.50"},
+    {.client = "JAVA", .number = 1, .type = '4', .from = "202701", .to = "202706", .billed = 'Y'},
+    {.client = "KIDS", .number = 1, .type = '1', .letter = 'D', .a = "1800.00", .b = "1800.00"},
+    {.client = "KIDS", .number = 1, .type = '3', .letter = 'O', .a = "3150.00", .b = "0.00",
+     .c = "0.00", .d = "0.00"},
+    {.client = "LAKE", .number = 1, .type = '4', .from = "202612", .to = "202702", .billed = 'N'},
+    {.client = "METR", .number = 1, .type = '3', .sub_code = 'Q', .letter = 'D', .a = "500.00",
+     .b = "0.00", .c = "450.00", .d = "100.00"},
+    {.client = "NORT", .number = 1, .type = '2', .sub_code = 'Q', .letter = 'D', .a = "780.00",
+     .b = "650.00"},
+    {.client = "OCEA", .number = 1, .type = '3', .letter = 'O', .a = "275.00", .b = "0.00",
+     .c = "0.00", .d = "0.00"},
+};
+
+bool HasRetainer(const Job& j) {
+  for (const Charge& c : kCharges)
+    if (c.type == '4' && std::string(c.client) == j.client && c.number == j.number) return true;
+  return false;
+}
 
 // Shared-job records whose job is gone: kept by time history, kept by profit
 // reporting, and one with nothing left.
@@ -209,7 +310,7 @@ void WriteEmployees(frame::Frame& f) {
     r.set_employee_code(e.code);
     r.set_employee_name(e.name);
     r.set_annual_pay(e.pay);
-    for (int k = 1; k <= 3; ++k) {
+    for (int k = 1; k <= (e.rate1_only ? 1 : 3); ++k) {
       r.set(EmployeeRecord::rate_charge_field(k), e.rate1);
       r.set(EmployeeRecord::rate_cost_field(k), e.cost1);
     }
@@ -218,7 +319,7 @@ void WriteEmployees(frame::Frame& f) {
     r.set_changed_year("26");
     r.set_changed_hour("09");
     r.set_changed_minute("30");
-    r.set_hours_per_year(e.code[2] == '0' ? "0" : "1800");
+    r.set_hours_per_year("1800");
     file.Insert();
   }
 }
@@ -246,8 +347,10 @@ void WriteClients(frame::Frame& f) {
     r.set_time_billing_method(c.billing);
     r.set_flat_hourly_rate(std::string(c.billing) == "F" ? "95.00" : "");
     r.set_purchase_markup_percent(i % 2 == 0 ? "17.65" : "15.00");
-    r.set_time_detail_level(std::string(1, static_cast<char>('0' + i % 7)));
-    r.set_next_job_number(JobNumber(JobCountOf(c.code) + 1));
+    r.set_time_detail_level(std::string(1, static_cast<char>('A' + i % 7)));
+    const ClientExtra* extra = ExtraOf(c.code);
+    r.set_next_job_number(extra && extra->next_job_number ? extra->next_job_number
+                                                          : JobNumber(JobCountOf(c.code) + 1));
     r.set_show_no_charge_time(i % 2 == 0 ? "Y" : "N");
     r.set_free_text_line(i % 4 == 0 ? "PREFERRED CLIENT" : "");
     r.set_markup_shown(i % 5 == 0 ? "C" : " ");
@@ -259,8 +362,8 @@ void WriteClients(frame::Frame& f) {
     std::string taxes(18, 'N');
     taxes[i % 18] = 'Y';
     taxes[(i + 4) % 18] = 'Y';
-    r.set_tax_flags(taxes);
-    r.set_invoice_format_name(i == 2 ? "BANKFMT" : "");
+    r.set_tax_flags(extra && extra->tax_flags ? extra->tax_flags : taxes);
+    r.set_invoice_format_name(extra ? extra->format_name : "");
     r.set_attention_title(i % 2 == 0 ? "MARKETING DIR" : "PRESIDENT");
     file.Insert();
     ++i;
@@ -297,13 +400,14 @@ void FillJob(const JobRecord& r, const Job& j, int i) {
   r.set_changed_hour("14");
   r.set_changed_minute(Pad(i % 60, 2));
   r.set_markup_method(i % 2 == 0 ? "F" : "B");
-  r.set_retainer(i % 5 == 0 ? "Y" : "N");
+  r.set_retainer(HasRetainer(j) ? "Y" : "N");
   r.set_text_print_code(j.text ? "A" : "D");
   r.set_keep_cancelled_until(i % 2 == 0 ? "B" : "F");
   r.set_keep_non_billing_until(i % 2 == 0 ? "F" : "B");
   std::string taxes(18, 'N');
   taxes[i % 18] = 'Y';
   r.set_tax_flags(taxes);
+  r.set_invoice_format_name(j.format_name);
   r.set_job_total_only(i % 4 == 0 ? "Y" : "N");
   r.set_time_detail_level(std::string(1, static_cast<char>('A' + i % 12)));
   r.set_purchase_detail_level(std::string(1, static_cast<char>('A' + i % 5)));
@@ -371,8 +475,9 @@ void WriteEstimates(frame::Frame& f) {
     r.set_kept_9("0001");  // the estimate's own number
     r.set_account_executive(j.executive);
     r.set_estimate_title(std::string("ESTIMATE: ") + j.title);
-    r.set_markup_percent("17.65");
-    r.set_time_charge_code("B");
+    // Terms of their own: a change of the job gives the estimate the job's.
+    r.set_markup_percent("15.00");
+    r.set_time_charge_code("C");
     r.set_hourly_rate("");
     r.set_changed_month("12");
     r.set_changed_day("15");
@@ -383,53 +488,57 @@ void WriteEstimates(frame::Frame& f) {
   }
 }
 
-// Production billing: for the billable jobs, records of types 1 to 5.
+// An amount right-justified in its field, as the billing programs write it.
+void SetAmount(const PbMasterRecord& r, Field field, const char* amount) {
+  std::string text = amount;
+  if (static_cast<int>(text.size()) < field.width)
+    text.insert(0, static_cast<std::size_t>(field.width) - text.size(), ' ');
+  r.set(field, text);
+}
+
 void WriteProductionBilling(frame::Frame& f) {
   DemoFile file(f, "PBMASTER", PbMasterRecord::kLength);
-  int i = 0;
-  for (const Job& j : kJobs) {
-    if (std::string(j.status) != "B") continue;
-    const int types = 1 + i % 5;
-    for (int t = 1; t <= types; ++t) {
-      PbMasterRecord r(file.Blank());
-      r.set_client_code(j.client);
-      r.set_job_number(JobNumber(j.number));
-      r.set_kept_9(Pad(t, 3));  // the owning module's sequence
-      r.set_record_type(std::to_string(t));
-      r.set_kept_13(Pad(i * 10 + t, 5));
-      r.set_sub_code(t == 2 && i % 2 == 0 ? "Q" : " ");
-      r.set_status_letter(t == 3 ? (i % 2 == 0 ? "O" : "C") : "B");
-      const std::string amount = Pad(1000 + 137 * i + 11 * t, 7);
-      switch (t) {
-        case 1:
-          r.set(PbMasterRecord::type1_amount_a_field, amount);
-          r.set(PbMasterRecord::type1_amount_b_field, amount);
-          break;
-        case 2:
-          r.set(PbMasterRecord::type2_amount_a_field, amount);
-          r.set(PbMasterRecord::type2_amount_b_field, amount);
-          break;
-        case 3:
-          r.set(PbMasterRecord::type3_amount_a_field, amount);
-          r.set(PbMasterRecord::type3_amount_b_field, amount);
-          r.set(PbMasterRecord::type3_amount_c_field, amount);
-          r.set(PbMasterRecord::type3_amount_d_field, amount);
-          break;
-        case 4:
-          r.set(PbMasterRecord::type4_from_year_field, "2026");
-          r.set(PbMasterRecord::type4_from_month_field, "01");
-          r.set(PbMasterRecord::type4_to_year_field, "2026");
-          r.set(PbMasterRecord::type4_to_month_field, "12");
-          r.set(PbMasterRecord::type4_flag_field, "Y");
-          break;
-        case 5:
-          r.set(PbMasterRecord::type5_amount_a_field, amount);
-          r.set(PbMasterRecord::type5_amount_b_field, amount);
-          break;
+  int sequence = 0;
+  for (const Charge& c : kCharges) {
+    using P = PbMasterRecord;
+    P r(file.Blank());
+    r.set_client_code(c.client);
+    r.set_job_number(JobNumber(c.number));
+    r.set_kept_9("001");  // the owning module's sequence
+    r.set_record_type(std::string(1, c.type));
+    r.set_kept_13(Pad(++sequence, 5));
+    r.set_sub_code(std::string(1, c.sub_code));
+    r.set_status_letter(std::string(1, c.letter));
+    switch (c.type) {
+      case '1':
+        SetAmount(r, P::type1_amount_a_field, c.a);
+        SetAmount(r, P::type1_amount_b_field, c.b);
+        break;
+      case '2':
+        SetAmount(r, P::type2_amount_a_field, c.a);
+        SetAmount(r, P::type2_amount_b_field, c.b);
+        break;
+      case '3':
+        SetAmount(r, P::type3_amount_a_field, c.a);
+        SetAmount(r, P::type3_amount_b_field, c.b);
+        SetAmount(r, P::type3_amount_c_field, c.c);
+        SetAmount(r, P::type3_amount_d_field, c.d);
+        break;
+      case '4': {
+        const std::string from = c.from, to = c.to;
+        r.set(P::type4_from_year_field, from.substr(0, 4));
+        r.set(P::type4_from_month_field, from.substr(4, 2));
+        r.set(P::type4_to_year_field, to.substr(0, 4));
+        r.set(P::type4_to_month_field, to.substr(4, 2));
+        r.set(P::type4_flag_field, std::string(1, c.billed));
+        break;
       }
-      file.Insert();
+      case '5':
+        SetAmount(r, P::type5_amount_a_field, c.a);
+        SetAmount(r, P::type5_amount_b_field, c.b);
+        break;
     }
-    ++i;
+    file.Insert();
   }
 }
 
@@ -459,9 +568,8 @@ void WriteControlRecords(frame::Frame& f) {
 void WriteJobTickets(frame::Frame& f) {
   DemoFile master(f, "JTMASTER", JtMasterRecord::kLength);
   DemoFile tickets(f, "JTICK", JtTicketRecord::kLength);
-  int i = 0;
   for (const Job& j : kJobs) {
-    if (i++ % 3 != 0) continue;
+    if (!j.tickets) continue;
     JtTicketRecord t(tickets.Blank());
     t.set_client_code(j.client);
     t.set_job_number(JobNumber(j.number));
@@ -492,11 +600,12 @@ void WriteTaxes(frame::Frame& f) {
 
 void WriteDepartments(frame::Frame& f) {
   DemoFile file(f, "XQDEPT", DepartmentRecord::kLength);
-  static constexpr std::array<std::array<const char*, 3>, 6> kDepartments = {{
+  static constexpr std::array<std::array<const char*, 3>, 7> kDepartments = {{
       {"ACC", "ACCOUNT SERVICES", "001"},
       {"ART", "ART DEPARTMENT", "005"},
       {"COP", "COPY DEPARTMENT", "003"},
       {"MED", "MEDIA BUYING", "007"},
+      {"NEW", "NEW BUSINESS", "000"},  // no head assigned yet
       {"PRD", "PRODUCTION", "004"},
       {"TRF", "TRAFFIC", "008"},
   }};

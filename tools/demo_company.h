@@ -3,7 +3,8 @@
 // every status with their text, estimates, tickets, production-billing
 // records, the control records, taxes, departments, offices, billing
 // categories and rates, finance terms, approved jobs, printers, and a few
-// shared-job records whose job has gone (for the purge).
+// shared-job records whose job has gone (for the purge). Each rule of the
+// job program has a client or job to try it on (README, "Trying the demo").
 #pragma once
 
 #include <string>

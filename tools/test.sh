@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Build everything and run every test: the unit and program tests through
-# CTest, then each fuzz target for a short while.
+# Build everything and run every test: each fuzz target for a short while,
+# then the unit and program tests through CTest (whose summary closes the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
 
 if command -v clang++ >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
@@ -19,3 +18,5 @@ if command -v clang++ >/dev/null 2>&1; then
       { tail -n 40 "build-fuzz/$(basename "$f").log"; exit 1; }
   done
 fi
+
+ctest --preset default -j "$jobs"
