@@ -71,6 +71,10 @@ struct EditorContext {
   int ConflictRetryLimit = 3;
   // Look-up values a program offers in OnBeforeHelp (the look-up window).
   std::vector<std::string> lookup_choices;
+  // Set by a program's OnFileOperation when it has itself told the operator
+  // why a write failed (a related record of its own), so that the editor
+  // does not add a message that names another cause.
+  bool WriteFailureShown = false;
 
   // Words.
   int HookResult = 0;

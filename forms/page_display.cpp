@@ -23,6 +23,7 @@ void RaiseHook(EditorContext& ctx, int code) {
 int FileOperation(EditorContext& ctx, int op) {
   ctx.frame.data.op = op;
   ctx.frame.data.status = 0;
+  ctx.WriteFailureShown = false;
   ctx.routines.OnFileOperation(ctx);
   if (op == platform::kOpReturnKey) ctx.frame.data.returned_key = ctx.frame.data.key_buffer;
   return ctx.frame.data.status;

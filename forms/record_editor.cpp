@@ -122,7 +122,7 @@ void InsertRecord(EditorContext& ctx, bool& editing) {
   const int second = ctx.HookResult;
   if (FileOperation(ctx, platform::kOpInsert) != 0) {
     ctx.HookResult = kHookRefuse;
-    MessageAndWaitKey(ctx, kDuplicateText, true);
+    if (!ctx.WriteFailureShown) MessageAndWaitKey(ctx, kDuplicateText, true);
     return;
   }
   if (ctx.SecondPassOption > 0 && second == kHookSecond) {

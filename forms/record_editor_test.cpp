@@ -99,6 +99,21 @@ TEST(RecordEditor, FloatingDecimalsTakeThePlacesTyped) {
   EXPECT_EQ(run.Records()[2].substr(25, 7), "   7.00");
 }
 
+TEST(RecordEditor, AWriteFailureTheProgramReportedGetsNoDuplicateMessage) {
+  EditorRun run("<F1>ab<F9><Esc><Esc>");
+  run.program.on_file_operation = [&run](EditorContext& ctx) {
+    if (ctx.frame.data.op != platform::kOpInsert) {
+      run.file.Operate(ctx.frame.data);
+      return;
+    }
+    ctx.frame.data.status = 4;  // a related record of the program's could not be written
+    ctx.WriteFailureShown = true;
+  };
+  ASSERT_TRUE(run.Go());
+  EXPECT_FALSE(run.shown.EverShownAt(25, "Record already exists.  Duplicates not allowed.  Press <Esc> to continue."));
+  EXPECT_TRUE(run.Records().empty());
+}
+
 TEST(RecordEditor, DuplicateKeyIsRefusedWithTheMessage) {
   EditorRun run("<F1>ab<F9> cd<F9><Esc><Esc>");
   run.file.Put(TestRecord("AB", "Existing"));

@@ -193,7 +193,7 @@ void UpdateRecord(EditorContext& ctx) {
     ctx.HookResult = kHookRefuse;
     return;
   }
-  if (status == platform::kStatusDuplicateKey) {
+  if (status == platform::kStatusDuplicateKey && !ctx.WriteFailureShown) {
     MessageAndWaitKey(ctx, kDuplicateText, true);
     ctx.HookResult = kHookRefuse;
     return;

@@ -618,6 +618,7 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
                            " record could not be written (status " +
                            std::to_string(out.status) + ").  The job is unchanged.  Press <Esc>.",
                        RowMessage::Colour::kNormal, true, false});
+  ctx.WriteFailureShown = true;
   // A conflict on a dependent record is not the job's conflict: report the
   // write as not done rather than let the editor read the job again.
   if (f.data.status == platform::kStatusChanged || f.data.status == platform::kStatusDuplicateKey)
