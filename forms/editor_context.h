@@ -69,7 +69,8 @@ struct EditorContext {
   // How often a write refused with status 80 on an unchanged stored record is
   // tried again before the conflict is reported to the operator.
   int ConflictRetryLimit = 3;
-  // Look-up values a program offers in OnBeforeHelp (the look-up window).
+  // Look-up choices a program offers in OnBeforeHelp (the look-up window):
+  // each begins with the field's value; what follows is shown, not taken.
   std::vector<std::string> lookup_choices;
   // Set by a program's OnFileOperation when it has itself told the operator
   // why a write failed (a related record of its own), so that the editor

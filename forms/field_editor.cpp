@@ -151,6 +151,10 @@ void ShowLookup(EditorContext& ctx) {
   const std::string before = ctx.EditText;
   ctx.pending_error = pe::LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
   if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  // A choice may carry a description after the value: the field takes the
+  // first characters of its own length.
+  const int length = ctx.field(ctx.CurrentField).Length;
+  if (length > 0 && static_cast<int>(ctx.EditText.size()) > length) ctx.EditText.resize(static_cast<size_t>(length));
   if (ctx.EditText != before) {
     ctx.EditLength = static_cast<int>(ctx.EditText.size());
     ctx.ExitCode = 0;
@@ -351,6 +355,10 @@ void ShowHelp(EditorContext& ctx) {
   ctx.pending_error = pe::HelpService(ctx.keys, HelpFilePtr(ctx), field, ctx.general_help, field_rules, ctx.field_length,
                                       default_text, Colours(ctx));
   if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  // A choice may carry a description after the value: the field takes the
+  // first characters of its own length.
+  const int length = ctx.field(ctx.CurrentField).Length;
+  if (length > 0 && static_cast<int>(ctx.EditText.size()) > length) ctx.EditText.resize(static_cast<size_t>(length));
   if (ctx.EditText != before) {
     ctx.EditLength = static_cast<int>(ctx.EditText.size());
     ctx.ExitCode = 0;

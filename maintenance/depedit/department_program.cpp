@@ -67,10 +67,11 @@ void DepartmentProgram::OnBeforeHelp(forms::EditorContext& ctx) {
   ctx.frame.data.control1 = employee.words.control1;
   ctx.frame.data.control2 = employee.words.control2;
   for (auto& t : ctx.lookup_texts) t.clear();
-  ctx.lookup_choices = EmployeeCodes(ctx);
+  ctx.lookup_choices = EmployeeChoices(ctx);
 }
 
-std::vector<std::string> DepartmentProgram::EmployeeCodes(forms::EditorContext& ctx) {
+// Each employee as its code and name, in code order.
+std::vector<std::string> DepartmentProgram::EmployeeChoices(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
   // The help window gets EMPLOYEE's control words; the reads below must not
   // disturb them.
@@ -80,7 +81,8 @@ std::vector<std::string> DepartmentProgram::EmployeeCodes(forms::EditorContext& 
     f.data.key_number = 0;
     f.data.op = platform::kOpFirst;
     while (static_cast<int>(codes.size()) < kMaxLookupChoices && frame::OpenEmployeeFile(f, employee) == 0) {
-      codes.push_back(EmployeeRecord(employee.record).employee_code());
+      const EmployeeRecord e(employee.record);
+      codes.push_back(e.employee_code() + "  " + e.employee_name());
       f.data.op = platform::kOpNext;
     }
   }

@@ -38,7 +38,7 @@ class DepartmentProgram : public forms::ProgramRoutines {
  private:
   void CheckDefaultEmployee(forms::EditorContext& ctx);
   void ShowDefaultEmployee(forms::EditorContext& ctx);
-  std::vector<std::string> EmployeeCodes(forms::EditorContext& ctx);
+  std::vector<std::string> EmployeeChoices(forms::EditorContext& ctx);
 };
 
 }  // namespace maintenance::depedit

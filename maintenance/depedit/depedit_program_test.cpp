@@ -75,14 +75,14 @@ TEST_F(DepeditRun, ShownRecordLooksTheEmployeeUpAgainAndBlankShowsBlanks) {
 
 TEST_F(DepeditRun, LookupOnTheDefaultEmployeeListsEmployees) {
   // F3 (the look-up key) on the default-employee field: the window lists the
-  // employee codes; Down and Enter take the second.
+  // employees by code and name; Down and Enter take the second one's code.
   const kit::RunOutcome out = Run("<F1>D1<Enter>SALES<Enter><F3><Dump><Down><Enter><Esc><Esc>");
   ASSERT_EQ(out.exit_status, 0);
   ASSERT_GE(out.screens.size(), 1u);
   std::string window;
   for (const auto& line : out.screens[0].text) window += line + "\n";
-  EXPECT_NE(window.find("001"), std::string::npos) << window;
-  EXPECT_NE(window.find("002"), std::string::npos) << window;
+  EXPECT_NE(window.find("001  JONES"), std::string::npos) << window;
+  EXPECT_NE(window.find("002  WILSON"), std::string::npos) << window;
   const auto records = Departments();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(DepartmentRecord(const_cast<std::string&>(records[0])).default_employee(), "002");
