@@ -166,6 +166,11 @@ struct OpenFile {
   std::string image;
   // The record the position was taken from, to carry it to another key.
   std::string position_source;
+  // Where the entry last taken lies in its leaf, valid while the index cache
+  // has not changed since (hint_serial): the next step may stay in that leaf.
+  std::uint32_t hint_leaf = 0;
+  int hint_index = 0;
+  std::uint64_t hint_serial = ~0ULL;
 
   // Scratch for one operation.
   std::string scratch;
@@ -758,12 +763,22 @@ struct DataManager::Impl {
   // Reads the first entry >= (text, 0) when it belongs to the key.
   void ReadFrom(OpenFile& f, DataManagerCall& call, const std::string& text, bool exact, int not_found) {
     TreePath p = f.tree->Seek(Target(text, 0), false);
+    const std::uint64_t serial = f.store.ChangeSerial();
     const unsigned char* e = f.tree->EntryAt(p);
     if (!InKey(f, e, call.key_number) || (exact && std::memcmp(e, text.data(), f.width) != 0)) {
       call.status = not_found;
       return;
     }
     TakeRecord(f, call, call.key_number, e);
+    RememberLeaf(f, p.block[p.depth - 1], p.index[p.depth - 1], serial);
+  }
+
+  // Keeps where the entry just taken lies, when the index cache is still as
+  // it was when the entry was found.
+  static void RememberLeaf(OpenFile& f, std::uint32_t leaf, int index, std::uint64_t serial) {
+    f.hint_leaf = leaf;
+    f.hint_index = index;
+    f.hint_serial = serial == f.store.ChangeSerial() ? serial : ~0ULL;
   }
 
   void ReadLast(OpenFile& f, DataManagerCall& call) {
@@ -772,11 +787,13 @@ struct DataManager::Impl {
                                 : ix::FinalEndEntryKey(f.width);
     TreePath p = f.tree->Seek(Target(end, 0), false);
     const unsigned char* e = f.tree->StepPrevious(p) ? f.tree->EntryAt(p) : nullptr;
+    const std::uint64_t serial = f.store.ChangeSerial();
     if (!InKey(f, e, call.key_number)) {
       call.status = kStatusEndOfFile;
       return;
     }
     TakeRecord(f, call, call.key_number, e);
+    RememberLeaf(f, p.block[p.depth - 1], p.index[p.depth - 1], serial);
   }
 
   // Moves the position to the key of the call, from the record it was
@@ -796,19 +813,34 @@ struct DataManager::Impl {
       else ReadLast(f, call);
       return;
     }
-    const unsigned char* e;
-    if (forward) {
-      TreePath p = f.tree->Seek(Target(f.pos_text, f.pos_record), true);
-      e = f.tree->EntryAt(p);
-    } else {
-      TreePath p = f.tree->Seek(Target(f.pos_text, f.pos_record), false);
-      e = f.tree->StepPrevious(p) ? f.tree->EntryAt(p) : nullptr;
+    const EntryTarget at = Target(f.pos_text, f.pos_record);
+    const unsigned char* e = nullptr;
+    std::uint32_t leaf = 0;
+    int index = 0;
+    if (forward && f.hint_serial == f.store.ChangeSerial()) {
+      // The index cache is as it was when the position was taken: the next
+      // entry is the one after it in the same leaf, unless it was the last.
+      e = f.tree->NextInLeaf(f.hint_leaf, f.hint_index, at);
+      leaf = f.hint_leaf;
+      index = f.hint_index + 1;
     }
+    if (e == nullptr) {
+      TreePath p = f.tree->Seek(at, forward);
+      if (forward) {
+        e = f.tree->EntryAt(p);
+      } else {
+        e = f.tree->StepPrevious(p) ? f.tree->EntryAt(p) : nullptr;
+      }
+      leaf = p.block[p.depth - 1];
+      index = p.index[p.depth - 1];
+    }
+    const std::uint64_t serial = f.store.ChangeSerial();
     if (!InKey(f, e, call.key_number)) {
       call.status = kStatusEndOfFile;
       return;
     }
     TakeRecord(f, call, call.key_number, e);
+    RememberLeaf(f, leaf, index, serial);
   }
 
   static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s) {

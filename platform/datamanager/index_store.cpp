@@ -18,6 +18,7 @@ void IndexStore::Drop() {
   std::fill(loaded_.begin(), loaded_.end(), 0);
   header_known_ = false;
   ++generation_;
+  ++serial_;
 }
 
 bool IndexStore::StillCurrent() {
@@ -29,6 +30,7 @@ bool IndexStore::StillCurrent() {
 }
 
 void IndexStore::SetCachedCounter(std::uint64_t counter) {
+  ++serial_;
   StoreU64(blocks_[1].data() + kHeaderChangeCounter, counter);
 }
 
@@ -47,6 +49,7 @@ const Block& IndexStore::Refresh() {
   if (!header_known_ || blocks_.size() < 2 || std::memcmp(header.data(), blocks_[1].data(), kBlockSize) != 0) {
     std::fill(loaded_.begin(), loaded_.end(), 0);
     ++generation_;
+    ++serial_;
     const off_t size = FileSize(fd_);
     if (size % kBlockSize != 0 || size / kBlockSize > 65535) Corrupt("index size");
     block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
@@ -64,6 +67,7 @@ void IndexStore::LoadAll() {
   block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
   EnsureCapacity(block_count_);
   ++generation_;
+  ++serial_;
   std::vector<unsigned char> all(static_cast<std::size_t>(size));
   ReadExactlyAt(fd_, all.data(), all.size(), 0);
   for (std::uint32_t n = 1; n <= block_count_; ++n) {
@@ -85,6 +89,7 @@ const unsigned char* IndexStore::Read(std::uint32_t number) {
 
 unsigned char* IndexStore::Write(std::uint32_t number) {
   Read(number);
+  ++serial_;
   if (!dirty_[number]) {
     dirty_[number] = 1;
     dirty_list_.push_back(number);

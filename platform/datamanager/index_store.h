@@ -83,6 +83,10 @@ class IndexStore {
   }
   // Changes whenever the cache is dropped.
   std::uint64_t Generation() const { return generation_; }
+  // Changes whenever a cached block may have changed: a block handed out
+  // for writing, or the cache dropped or refilled. While it stands, every
+  // cached block holds the bytes it held before.
+  std::uint64_t ChangeSerial() const { return serial_; }
   // Sets the change counter of the cached header (after the file got it).
   void SetCachedCounter(std::uint64_t counter);
 
@@ -122,6 +126,7 @@ class IndexStore {
   bool header_known_ = false;
   int loads_ = 0;
   std::uint64_t generation_ = 0;
+  std::uint64_t serial_ = 0;
 
   bool in_transaction_ = false;
   std::uint32_t base_count_ = 0;

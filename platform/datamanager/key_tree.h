@@ -46,6 +46,11 @@ class KeyTree {
   // Moves to the next / previous entry; false (path unchanged) at the end.
   bool StepNext(TreePath& path);
   bool StepPrevious(TreePath& path);
+  // The entry after `at` when `at` is the entry at `index` of leaf block
+  // `leaf` and not its last one: a step within one leaf, without a search
+  // from the root (only that block is read). Null when that does not hold;
+  // then Seek.
+  const unsigned char* NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at);
 
   // Adds an entry; the corrupt-index error when it is there already.
   void Insert(const EntryTarget& entry);

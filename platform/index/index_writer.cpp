@@ -1,6 +1,8 @@
 #include "platform/index/index_writer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/index/xqidx_record.h"
@@ -14,12 +16,67 @@ std::uint64_t BlockOffset(std::uint32_t record) { return static_cast<std::uint64
 
 [[noreturn]] void TooMany(const std::string& why) { throw ProgramError(kErrorTooManyRecords, why); }
 
-void WriteTreeBlock(IndexWriter& w, TreeBlockKind kind, const std::vector<IndexEntry>& entries) {
-  ++w.tree_blocks;
-  const std::uint32_t record = static_cast<std::uint32_t>(w.free_blocks + w.tree_blocks + 1);
-  if (record > 65535) TooMany("index file beyond 65535 blocks");
-  w.work.WriteAt(BlockOffset(record), EncodeTreeBlock(TreeBlock{kind, entries}, w.spec.key_width));
-}
+constexpr std::size_t kBlocksPerWrite = 256;  // tree blocks gathered for one write (64 KB)
+
+// Builds tree blocks in place, entry by entry, and writes them to the work
+// index in runs of blocks. The same bytes as EncodeTreeBlock.
+class TreeBlockWriter {
+ public:
+  TreeBlockWriter(IndexWriter& w, TreeBlockKind kind)
+      : w_(w), kind_(kind), width_(static_cast<std::size_t>(w.spec.key_width)),
+        per_block_(static_cast<std::size_t>(w.spec.EntriesPerBlock())) {
+    blocks_.reserve(kBlocksPerWrite * kIndexBlockSize);
+  }
+
+  // `key` is W bytes.
+  void Add(const char* key, std::uint16_t record) {
+    if (in_block_ == 0) StartBlock();
+    char* at = blocks_.data() + blocks_.size() - kIndexBlockSize + 3 + in_block_ * (width_ + 2);
+    std::memcpy(at, key, width_);
+    at[width_] = static_cast<char>(record & 0xFF);
+    at[width_ + 1] = static_cast<char>(record >> 8);
+    if (++in_block_ == per_block_) EndBlock();
+  }
+
+  // Closes a part-filled block and writes what is gathered.
+  void Finish() {
+    if (in_block_ > 0) EndBlock();
+    Flush();
+  }
+
+ private:
+  void StartBlock() {
+    if (blocks_.size() + kIndexBlockSize > kBlocksPerWrite * kIndexBlockSize) Flush();
+    ++w_.tree_blocks;
+    const std::uint32_t record = static_cast<std::uint32_t>(w_.free_blocks + w_.tree_blocks + 1);
+    if (record > 65535) TooMany("index file beyond 65535 blocks");
+    if (blocks_.empty()) first_record_ = record;
+    blocks_.append(kIndexBlockSize, '\0');
+    blocks_[blocks_.size() - kIndexBlockSize] = static_cast<char>(kind_);
+  }
+
+  void EndBlock() {
+    const std::size_t used = in_block_ * (width_ + 2);
+    const std::size_t head = blocks_.size() - kIndexBlockSize;
+    blocks_[head + 1] = static_cast<char>(used & 0xFF);
+    blocks_[head + 2] = static_cast<char>(used >> 8);
+    in_block_ = 0;
+  }
+
+  void Flush() {
+    if (blocks_.empty()) return;
+    w_.work.WriteAt(BlockOffset(first_record_), blocks_);
+    blocks_.clear();
+  }
+
+  IndexWriter& w_;
+  TreeBlockKind kind_;
+  std::size_t width_;
+  std::size_t per_block_;
+  std::string blocks_;
+  std::uint32_t first_record_ = 0;
+  std::size_t in_block_ = 0;
+};
 
 void WriteFreeBlock(IndexWriter& w, std::uint16_t next) {
   const std::uint32_t record = static_cast<std::uint32_t>(w.free_blocks + 2);
@@ -42,32 +99,90 @@ void CloseFreeChain(IndexWriter& w) {
   }
 }
 
-// Streams the sorted key file's records (R + 2 bytes each).
+// Streams the sorted key file's records (R + 2 bytes each), a large block
+// at a time, each record looked at in place.
 class SortedKeyReader {
  public:
   SortedKeyReader(const std::string& path, int record_size)
       : file_(path, HostFile::Mode::kRead), record_size_(static_cast<std::size_t>(record_size)) {}
 
-  std::string_view Next() {
+  const char* Next() {
     if (chunk_.size() - at_ < record_size_) {
-      std::string more = file_.ReadAt(offset_, 64 * 1024);
-      offset_ += more.size();
-      chunk_ = chunk_.substr(at_) + more;
+      chunk_ = file_.ReadAt(offset_, std::max<std::size_t>(1, kChunk / record_size_) * record_size_);
+      offset_ += chunk_.size();
       at_ = 0;
       if (chunk_.size() < record_size_) RaiseFileError(EIO, "sorted key file ends early:", file_.path());
     }
-    std::string_view rec = std::string_view(chunk_).substr(at_, record_size_);
+    const char* rec = chunk_.data() + at_;
     at_ += record_size_;
     return rec;
   }
 
  private:
+  static constexpr std::size_t kChunk = 256 * 1024;
   HostFile file_;
   std::size_t record_size_;
   std::string chunk_;
   std::size_t at_ = 0;
   std::uint64_t offset_ = 0;
 };
+
+bool AllZero(const char* bytes, std::size_t length) {
+  return length == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, length - 1) == 0);
+}
+
+// The record number of five sort digits; any other text as the dictionary
+// reads a number.
+int EntryRecordNumber(const char* digits) {
+  int n = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return DictionaryNumber(std::string_view(digits, 5));
+    n = n * 10 + (digits[i] - '0');
+  }
+  return n;
+}
+
+// Appends the W-byte key text of key `n` of a record (as KeyText gives it).
+void AppendKeyText(const IndexFileSpec& spec, int n, std::string_view record, std::string& out) {
+  const std::size_t begin = out.size();
+  const std::size_t width = static_cast<std::size_t>(spec.key_width);
+  const KeySpec& key = spec.keys[static_cast<std::size_t>(n)];
+  out.append(key.prefix, 0, std::min(key.prefix.size(), width));
+  for (const KeySegment& s : key.segments) {
+    const std::size_t room = width - (out.size() - begin);
+    if (room == 0) break;
+    const std::size_t length = std::min(static_cast<std::size_t>(std::max(s.length, 0)), room);
+    if (s.start >= 1 && static_cast<std::size_t>(s.start - 1) + length <= record.size()) {
+      out.append(record.data() + (s.start - 1), length);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t at = static_cast<std::size_t>(s.start - 1) + i;
+        out.push_back(s.start >= 1 && at < record.size() ? record[at] : ' ');
+      }
+    }
+  }
+  out.resize(begin + width, ' ');
+  if (spec.upper_case) {
+    for (std::size_t i = begin; i < out.size(); ++i) {
+      if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+  }
+}
+
+// The key entries of one record (W + 5 bytes each, as BuildRecordKeys gives
+// them) appended to `out`.
+void AppendRecordKeys(std::string_view record, std::uint32_t record_number, const IndexFileSpec& spec,
+                      std::string& out) {
+  if (AllZero(record.data(), record.size())) return;
+  char digits[5];
+  std::uint32_t v = record_number % 100000;
+  for (int i = 4; i >= 0; --i, v /= 10) digits[i] = static_cast<char>('0' + v % 10);
+  for (int n = 0; n < spec.KeyCount(); ++n) {
+    if (!KeyApplies(spec, n, record)) continue;
+    AppendKeyText(spec, n, record, out);
+    out.append(digits, 5);
+  }
+}
 
 }  // namespace
 
@@ -171,6 +286,9 @@ void BuildKeysAndFreeList(IndexWriter& w) {
   job.sorted_file = w.sorted_file;
   job.run_entries = w.sort_run_entries;
   job.build_record_keys = [&w](std::string_view record, std::uint32_t r) { return BuildRecordKeys(record, r, w.spec); };
+  job.append_record_keys = [&w](std::string_view record, std::uint32_t r, std::string& out) {
+    AppendRecordKeys(record, r, w.spec, out);
+  };
   job.add_free_record = [&w](std::uint32_t r) { AddFreeRecord(w, r); };
   job.add_key_sentinels = [&w]() { return AddKeySentinels(w); };
   job.record_counter = w.record_counter;
@@ -179,43 +297,47 @@ void BuildKeysAndFreeList(IndexWriter& w) {
 }
 
 void WriteLeafBlocks(IndexWriter& w) {
-  const int width = w.spec.key_width;
-  const std::size_t per_block = static_cast<std::size_t>(w.spec.EntriesPerBlock());
-  std::vector<IndexEntry> pending;
-  SortedKeyReader reader(w.sorted_file, width + 7);
+  const std::size_t width = static_cast<std::size_t>(w.spec.key_width);
+  TreeBlockWriter out(w, TreeBlockKind::kLeaf);
+  SortedKeyReader reader(w.sorted_file, static_cast<int>(width) + 7);
   for (std::uint32_t i = 0; i < w.sorted_entries; ++i) {
-    const std::string_view rec = reader.Next();
-    const std::string_view text = rec.substr(2, static_cast<std::size_t>(width) + 5);
-    if (IsEmptyRecord(text)) continue;
-    const int number = DictionaryNumber(text.substr(static_cast<std::size_t>(width)));
-    pending.push_back(IndexEntry{std::string(text.substr(0, width)), static_cast<std::uint16_t>(number & 0xFFFF)});
-    if (pending.size() == per_block) {
-      WriteTreeBlock(w, TreeBlockKind::kLeaf, pending);
-      pending.clear();
-    }
+    const char* text = reader.Next() + 2;
+    if (AllZero(text, width + 5)) continue;
+    const int number = EntryRecordNumber(text + width);
+    out.Add(text, static_cast<std::uint16_t>(number & 0xFFFF));
   }
-  pending.push_back(IndexEntry{FinalEndEntryKey(width), 0});
-  WriteTreeBlock(w, TreeBlockKind::kLeaf, pending);
+  out.Add(FinalEndEntryKey(static_cast<int>(width)).data(), 0);
+  out.Finish();
   w.leaf_blocks = w.tree_blocks;
 }
 
 void BuildUpperLevels(IndexWriter& w) {
+  const std::size_t width = static_cast<std::size_t>(w.spec.key_width);
+  const std::size_t e = width + 2;
   const std::size_t per_block = static_cast<std::size_t>(w.spec.EntriesPerBlock());
   std::uint32_t first = static_cast<std::uint32_t>(w.free_blocks + 2);
   std::uint32_t last = static_cast<std::uint32_t>(w.free_blocks + 1 + w.leaf_blocks);
   for (;;) {
     const int blocks_before = w.tree_blocks;
-    std::vector<IndexEntry> pending;
-    for (std::uint32_t r = first; r <= last; ++r) {
-      const Decoded<TreeBlock> block = DecodeTreeBlock(w.work.ReadAt(BlockOffset(r), kIndexBlockSize), w.spec.key_width);
-      if (!block.ok() || block.value->entries.empty()) RaiseFileError(EIO, "bad block read back from", w.work_index);
-      pending.push_back(IndexEntry{block.value->entries.back().key, static_cast<std::uint16_t>(r)});
-      if (pending.size() == per_block) {
-        WriteTreeBlock(w, TreeBlockKind::kUpper, pending);
-        pending.clear();
+    {
+      TreeBlockWriter out(w, TreeBlockKind::kUpper);
+      // The level below is read back a run of blocks at a time; each block
+      // gives its last key.
+      for (std::uint32_t r = first; r <= last;) {
+        const std::uint32_t count = std::min<std::uint32_t>(last - r + 1, kBlocksPerWrite);
+        const std::string blocks = w.work.ReadAt(BlockOffset(r), static_cast<std::size_t>(count) * kIndexBlockSize);
+        if (blocks.size() != static_cast<std::size_t>(count) * kIndexBlockSize)
+          RaiseFileError(EIO, "bad block read back from", w.work_index);
+        for (std::uint32_t b = 0; b < count; ++b, ++r) {
+          const char* block = blocks.data() + static_cast<std::size_t>(b) * kIndexBlockSize;
+          const std::size_t used = GetU16(std::string_view(block, kIndexBlockSize), 1);
+          if ((block[0] != kLeafKind && block[0] != kUpperKind) || used == 0 || used % e != 0 || used / e > per_block)
+            RaiseFileError(EIO, "bad block read back from", w.work_index);
+          out.Add(block + 3 + used - e, static_cast<std::uint16_t>(r));
+        }
       }
+      out.Finish();
     }
-    if (!pending.empty()) WriteTreeBlock(w, TreeBlockKind::kUpper, pending);
     const int made = w.tree_blocks - blocks_before;
     first = last + 1;
     last = static_cast<std::uint32_t>(w.free_blocks + w.tree_blocks + 1);

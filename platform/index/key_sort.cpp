@@ -1,7 +1,9 @@
 #include "platform/index/key_sort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -13,107 +15,167 @@ namespace platform::index {
 
 namespace {
 
-constexpr std::size_t kIoChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;    // per run being merged, and for the data file
+constexpr std::size_t kWriteChunk = 256 * 1024;  // the one file being written
 
-// Appends sort records to a file through a buffer.
+// The first 16 bytes of a text as two big-endian numbers (short texts
+// padded with zeros), so that most comparisons are integer compares; texts
+// longer than that compare their rest bytewise.
+struct TextPrefix {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+};
+
+std::uint64_t BigEndianWord(const unsigned char* bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | bytes[i];
+  return v;
+}
+
+TextPrefix PrefixOf(const char* text, std::size_t length) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, text, std::min<std::size_t>(16, length));
+  return TextPrefix{BigEndianWord(bytes), BigEndianWord(bytes + 8)};
+}
+
+constexpr std::size_t kPrefixBytes = 16;
+
+// <0, 0, >0 as the texts compare (unsigned bytes), given their prefixes.
+int CompareTexts(const TextPrefix& pa, const char* a, const TextPrefix& pb, const char* b, std::size_t length) {
+  if (pa.hi != pb.hi) return pa.hi < pb.hi ? -1 : 1;
+  if (pa.lo != pb.lo) return pa.lo < pb.lo ? -1 : 1;
+  if (length <= kPrefixBytes) return 0;
+  return std::memcmp(a + kPrefixBytes, b + kPrefixBytes, length - kPrefixBytes);
+}
+
+// Appends sort records to a file through one large buffer.
 class SortFileWriter {
  public:
   SortFileWriter(const std::string& path, int entry_length)
-      : file_(path, HostFile::Mode::kCreateTruncate), entry_length_(entry_length) {}
+      : file_(path, HostFile::Mode::kCreateTruncate), entry_length_(static_cast<std::size_t>(entry_length)) {
+    buffer_.reserve(kWriteChunk + entry_length_ + 2);
+  }
 
-  void Add(std::uint16_t number, std::string_view text) {
-    std::string rec(2, '\0');
-    PutU16(rec, 0, number);
-    std::string body(text.substr(0, entry_length_));
-    body.resize(entry_length_, ' ');
-    buffer_ += rec;
-    buffer_ += body;
-    last_text_ = body;
-    if (buffer_.size() >= kIoChunk) Flush();
+  // `text` is exactly R bytes.
+  void Add(std::uint16_t number, const char* text) {
+    buffer_.push_back(static_cast<char>(number & 0xFF));
+    buffer_.push_back(static_cast<char>(number >> 8));
+    buffer_.append(text, entry_length_);
+    if (buffer_.size() >= kWriteChunk) Flush();
   }
 
   // The end record repeats the last text (not significant).
   void Finish() {
-    std::string rec(2, '\0');
-    buffer_ += rec;
-    buffer_ += last_text_.empty() ? std::string(entry_length_, ' ') : last_text_;
+    const std::string last = buffer_.empty() ? last_text_ : buffer_.substr(buffer_.size() - entry_length_);
+    buffer_.append(2, '\0');
+    buffer_ += last.empty() ? std::string(entry_length_, ' ') : last;
     Flush();
     file_.Close();
   }
 
  private:
   void Flush() {
+    last_text_.assign(buffer_, buffer_.size() - entry_length_, entry_length_);
     file_.WriteAt(offset_, buffer_);
     offset_ += buffer_.size();
     buffer_.clear();
   }
 
   HostFile file_;
-  int entry_length_;
+  std::size_t entry_length_;
   std::uint64_t offset_ = 0;
   std::string buffer_;
-  std::string last_text_;
+  std::string last_text_;  // the last text of the records already written
 };
 
-// Reads sort records from a file through a buffer, up to the end record.
+// Reads sort records from a file a block at a time, up to the end record;
+// the current record is looked at in place.
 class SortFileReader {
  public:
   SortFileReader(const std::string& path, int entry_length)
-      : file_(path, HostFile::Mode::kRead), record_size_(entry_length + 2) {}
+      : file_(path, HostFile::Mode::kRead), record_size_(static_cast<std::size_t>(entry_length) + 2) {}
 
-  // False at the end record or the end of the file.
-  bool Next(SortEntry& entry) {
+  // Moves to the next record; false at the end record or the end of the file.
+  bool Next() {
     if (done_) return false;
+    if (started_) at_ += record_size_;
+    started_ = true;
     if (chunk_.size() - at_ < record_size_) {
-      std::string more = file_.ReadAt(offset_, kIoChunk - kIoChunk % record_size_ + record_size_);
-      offset_ += more.size();
-      chunk_ = chunk_.substr(at_) + more;
+      chunk_ = file_.ReadAt(offset_, std::max<std::size_t>(1, kReadChunk / record_size_) * record_size_);
+      offset_ += chunk_.size();
       at_ = 0;
+      if (chunk_.size() < record_size_) return Stop();
     }
-    if (chunk_.size() - at_ < record_size_) {
-      done_ = true;
-      return false;
-    }
-    entry.number = GetU16(chunk_, at_);
-    if (entry.number == 0) {
-      done_ = true;
-      return false;
-    }
-    entry.text = chunk_.substr(at_ + 2, record_size_ - 2);
-    at_ += record_size_;
+    if (number() == 0) return Stop();
+    prefix_ = PrefixOf(text(), record_size_ - 2);
     return true;
   }
 
+  const TextPrefix& prefix() const { return prefix_; }
+
+  std::uint16_t number() const { return GetU16(chunk_, at_); }
+  const char* text() const { return chunk_.data() + at_ + 2; }
+
  private:
+  bool Stop() {
+    done_ = true;
+    return false;
+  }
+
   HostFile file_;
   std::size_t record_size_;
   std::string chunk_;
   std::size_t at_ = 0;
   std::uint64_t offset_ = 0;
+  bool started_ = false;
   bool done_ = false;
+  TextPrefix prefix_;
 };
 
-bool TextLess(const SortEntry& a, const SortEntry& b) { return CompareKeys(a.text, b.text) < 0; }
-
+// The entries of one run in one flat buffer of R-byte texts; sorted through
+// an order array, ties kept in arrival order.
 class RunCollector {
  public:
-  explicit RunCollector(const KeySortJob& job) : job_(job) { buffer_.reserve(std::max<std::size_t>(job.run_entries, 1)); }
+  explicit RunCollector(const KeySortJob& job)
+      : job_(job),
+        capacity_(std::max<std::size_t>(job.run_entries, 1)),
+        entry_length_(static_cast<std::size_t>(job.entry_length)) {
+    texts_.reserve(capacity_ * entry_length_);
+    numbers_.reserve(capacity_);
+  }
 
-  void Add(std::uint16_t number, std::string text) {
-    if (buffer_.size() >= std::max<std::size_t>(job_.run_entries, 1)) WriteRun();
-    text.resize(job_.entry_length, ' ');
-    buffer_.push_back(SortEntry{number, std::move(text)});
+  // Takes the text padded with blanks or cut to R bytes.
+  void Add(std::uint16_t number, std::string_view text) {
+    MakeRoom();
+    const std::size_t n = std::min(text.size(), entry_length_);
+    texts_.append(text.data(), n);
+    if (n < entry_length_) texts_.append(entry_length_ - n, ' ');
+    numbers_.push_back(number);
     ++count_;
   }
 
   void WriteRun() {
-    std::stable_sort(buffer_.begin(), buffer_.end(), TextLess);
+    struct Item {
+      TextPrefix prefix;
+      std::uint32_t index;
+    };
+    const std::size_t len = entry_length_;
+    const char* base = texts_.data();
+    std::vector<Item> order(numbers_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      order[i] = Item{PrefixOf(base + i * len, len), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [base, len](const Item& a, const Item& b) {
+      if (int c = CompareTexts(a.prefix, base + a.index * len, b.prefix, base + b.index * len, len); c != 0) return c < 0;
+      return a.index < b.index;
+    });
     const std::string path = NewRunName();
     SortFileWriter out(path, job_.entry_length);
-    for (const SortEntry& e : buffer_) out.Add(e.number, e.text);
+    for (const Item& item : order) out.Add(numbers_[item.index], base + item.index * len);
     out.Finish();
     runs_.push_back(path);
-    buffer_.clear();
+    texts_.clear();
+    numbers_.clear();
   }
 
   std::deque<std::string>& runs() { return runs_; }
@@ -134,8 +196,15 @@ class RunCollector {
   }
 
  private:
+  void MakeRoom() {
+    if (numbers_.size() >= capacity_) WriteRun();
+  }
+
   const KeySortJob& job_;
-  std::vector<SortEntry> buffer_;
+  std::size_t capacity_;
+  std::size_t entry_length_;
+  std::string texts_;
+  std::vector<std::uint16_t> numbers_;
   std::deque<std::string> runs_;
   std::vector<std::string> created_;
   int next_run_ = 1;
@@ -145,31 +214,35 @@ class RunCollector {
 // Merges the runs into `out_path`; among equal texts the earlier run wins.
 // Each run file is deleted once exhausted.
 void MergeRuns(const std::vector<std::string>& runs, const std::string& out_path, int entry_length) {
+  const std::size_t len = static_cast<std::size_t>(entry_length);
   std::vector<std::unique_ptr<SortFileReader>> readers;
-  std::vector<SortEntry> heads(runs.size());
-  std::vector<bool> live(runs.size(), false);
-  for (std::size_t j = 0; j < runs.size(); ++j) {
-    readers.push_back(std::make_unique<SortFileReader>(runs[j], entry_length));
-    live[j] = readers[j]->Next(heads[j]);
+  for (const std::string& run : runs) readers.push_back(std::make_unique<SortFileReader>(run, entry_length));
+  // A heap of the live runs by their current text, then run order.
+  const auto after = [&readers, len](int a, int b) {
+    const SortFileReader& x = *readers[a];
+    const SortFileReader& y = *readers[b];
+    if (int c = CompareTexts(x.prefix(), x.text(), y.prefix(), y.text(), len); c != 0) return c > 0;
+    return a > b;
+  };
+  std::vector<int> heap;
+  for (std::size_t j = 0; j < readers.size(); ++j) {
+    if (readers[j]->Next()) heap.push_back(static_cast<int>(j));
   }
+  std::make_heap(heap.begin(), heap.end(), after);
   SortFileWriter out(out_path, entry_length);
-  for (;;) {
-    int best = -1;
-    for (std::size_t j = 0; j < runs.size(); ++j) {
-      if (live[j] && (best < 0 || TextLess(heads[j], heads[best]))) best = static_cast<int>(j);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    const int best = heap.back();
+    out.Add(readers[best]->number(), readers[best]->text());
+    if (readers[best]->Next()) {
+      std::push_heap(heap.begin(), heap.end(), after);
+    } else {
+      heap.pop_back();
     }
-    if (best < 0) break;
-    out.Add(heads[best].number, heads[best].text);
-    live[best] = readers[best]->Next(heads[best]);
   }
   out.Finish();
   readers.clear();
   for (const std::string& r : runs) RemoveFile(r);
-}
-
-std::string ZeroFilled(std::string record, int length) {
-  record.resize(length, '\0');
-  return record;
 }
 
 }  // namespace
@@ -182,27 +255,50 @@ std::string RunFileName(int run_number, const std::string& company_code) {
 
 namespace {
 
-std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
+void AddRecordKeys(const KeySortJob& job, RunCollector& collector, std::string_view record, std::uint32_t r,
+                   std::string& scratch) {
+  const std::uint16_t number = StoredRecordNumber(r);
+  if (job.append_record_keys) {
+    scratch.clear();
+    job.append_record_keys(record, r, scratch);
+    const std::size_t len = static_cast<std::size_t>(job.entry_length);
+    if (scratch.size() % len != 0) throw std::invalid_argument("key entries are not R bytes each");
+    for (std::size_t at = 0; at < scratch.size(); at += len) collector.Add(number, std::string_view(scratch).substr(at, len));
+    return;
+  }
+  for (const std::string& text : job.build_record_keys(record, r)) collector.Add(number, text);
+}
 
+std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
   HostFile data(job.data_file, HostFile::Mode::kRead);
   const std::size_t len = static_cast<std::size_t>(job.record_length);
-  const std::size_t per_chunk = std::max<std::size_t>(1, kIoChunk / len);
+  const std::size_t per_chunk = std::max<std::size_t>(1, kReadChunk / len);
+  std::string scratch;
+  std::string short_record;
   for (std::uint32_t first = 1; first <= job.record_count; first += static_cast<std::uint32_t>(per_chunk)) {
     const std::uint32_t last = std::min<std::uint64_t>(job.record_count, first + per_chunk - 1);
     const std::string chunk = data.ReadAt(static_cast<std::uint64_t>(first - 1) * len, (last - first + 1) * len);
     for (std::uint32_t r = first; r <= last; ++r) {
       const std::size_t at = static_cast<std::size_t>(r - first) * len;
-      const std::string record = ZeroFilled(at < chunk.size() ? chunk.substr(at, len) : std::string(), job.record_length);
+      std::string_view record;
+      if (at + len <= chunk.size()) {
+        record = std::string_view(chunk).substr(at, len);
+      } else {
+        // A short last record counts as zero-filled.
+        short_record.assign(at < chunk.size() ? std::string_view(chunk).substr(at) : std::string_view());
+        short_record.resize(len, '\0');
+        record = short_record;
+      }
       if (job.record_counter) job.record_counter(r);
       if (IsEmptyRecord(record)) {
         job.add_free_record(r);
         continue;
       }
-      for (std::string& text : job.build_record_keys(record, r)) collector.Add(StoredRecordNumber(r), std::move(text));
+      AddRecordKeys(job, collector, record, r, scratch);
     }
   }
   data.Close();
-  for (SortEntry& e : job.add_key_sentinels()) collector.Add(e.number, std::move(e.text));
+  for (const SortEntry& e : job.add_key_sentinels()) collector.Add(e.number, e.text);
   collector.WriteRun();  // the last run, possibly of only the end record
 
   std::deque<std::string>& runs = collector.runs();
@@ -214,8 +310,8 @@ std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
     MergeRuns(batch, out, job.entry_length);
     runs.push_front(out);
   }
-  RemoveFile(job.sorted_file);
-  ReplaceFile(runs.front(), job.sorted_file);
+  // The sorted key file is a work file: a plain rename, no directory sync.
+  if (::rename(runs.front().c_str(), job.sorted_file.c_str()) != 0) RaiseFileError(errno, "cannot rename", runs.front());
   return collector.count();
 }
 
@@ -235,8 +331,9 @@ std::uint32_t ExternalKeySort(const KeySortJob& job) {
 std::vector<SortEntry> ReadSortFile(const std::string& path, int entry_length) {
   SortFileReader reader(path, entry_length);
   std::vector<SortEntry> entries;
-  SortEntry e;
-  while (reader.Next(e)) entries.push_back(e);
+  while (reader.Next()) {
+    entries.push_back(SortEntry{reader.number(), std::string(reader.text(), static_cast<std::size_t>(entry_length))});
+  }
   return entries;
 }
 

@@ -42,6 +42,9 @@ struct KeySortJob {
 
   // The key entries (R bytes each) of one non-empty record.
   std::function<std::vector<std::string>(std::string_view record, std::uint32_t record_number)> build_record_keys;
+  // The same entries appended to `out`, exactly R bytes each; when set, the
+  // sort uses it in place of build_record_keys (no allocation per record).
+  std::function<void(std::string_view record, std::uint32_t record_number, std::string& out)> append_record_keys;
   std::function<void(std::uint32_t record_number)> add_free_record;
   // The end entries, with their pseudo record numbers, after the last record.
   std::function<std::vector<SortEntry>()> add_key_sentinels;

@@ -77,6 +77,32 @@ TEST(ExternalKeySort, TinyRunsGiveTheSameOrderAsOneSort) {
   }
 }
 
+// Long texts that differ only past their first 16 bytes, and equal texts
+// that must keep their arrival order across runs and merges.
+TEST(ExternalKeySort, LongTextsAndEqualTextsKeepTheOneSortOrder) {
+  std::mt19937 random(11);
+  const int length = 20;  // R = 25
+  std::vector<std::string> records;
+  for (int i = 0; i < 300; ++i) {
+    std::string r(17, 'Q');
+    for (int j = 0; j < 3; ++j) r.push_back(static_cast<char>(random() % 3 == 0 ? 0 : 255 - random() % 3));
+    records.push_back(r);
+  }
+  std::vector<SortEntry> sentinels;
+  for (std::uint16_t n = 301; n <= 340; ++n) sentinels.push_back(SortEntry{n, std::string(25, n % 2 ? '\xFF' : 'Q')});
+  for (std::size_t run_entries : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{5000}}) {
+    SortFixture f;
+    ExternalKeySort(f.Job(records, length, run_entries, sentinels));
+    std::vector<SortEntry> expected;
+    for (std::uint32_t r = 1; r <= records.size(); ++r)
+      expected.push_back(SortEntry{static_cast<std::uint16_t>(r), KeyEntryText(records[r - 1], r)});
+    expected.insert(expected.end(), sentinels.begin(), sentinels.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const SortEntry& a, const SortEntry& b) { return CompareKeys(a.text, b.text) < 0; });
+    EXPECT_EQ(ReadSortFile(f.dir.File("IDXSORT.CO"), length + 5), expected) << run_entries;
+  }
+}
+
 TEST(ExternalKeySort, NothingToSortGivesOnlyTheEndRecord) {
   SortFixture f;
   EXPECT_EQ(ExternalKeySort(f.Job({"", ""}, 4, 1200)), 0u);
