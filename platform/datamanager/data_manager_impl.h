@@ -1,0 +1,141 @@
+// The DataManager's inside, shared by the files that carry out its
+// operations: the Impl with every open file and hold, and the small helpers
+// those files have in common.
+#pragma once
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/datamanager/data_manager.h"
+#include "platform/datamanager/file_io.h"
+#include "platform/datamanager/file_lock.h"
+#include "platform/datamanager/index_store.h"
+#include "platform/datamanager/key_tree.h"
+#include "platform/datamanager/open_file.h"
+#include "platform/index/index_format.h"
+
+namespace platform::datamanager {
+
+// The logical name of a call: an optional length byte in front (op 19),
+// blanks around, any letter case, an optional ".DAT". Only plain names of 1
+// to 8 name characters are files; anything else (paths, wildcards) is not.
+std::optional<std::string> LogicalName(std::string_view raw);
+
+inline std::string_view AsView(const unsigned char* p, std::size_t n) {
+  return std::string_view(reinterpret_cast<const char*>(p), n);
+}
+
+inline bool AllZero(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+inline std::int64_t MonotonicMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace platform::datamanager
+
+namespace platform {
+
+struct DataManager::Impl {
+  using AccessScope = datamanager::AccessScope;
+  using EntryTarget = datamanager::EntryTarget;
+  using Fd = datamanager::Fd;
+  using IndexStore = datamanager::IndexStore;
+  using LockMode = datamanager::LockMode;
+  using OpenFile = datamanager::OpenFile;
+  using ReadState = datamanager::ReadState;
+
+  Options options;
+  std::map<int, std::unique_ptr<OpenFile>> files;
+  std::map<std::string, Fd> holds;       // op 19: name -> descriptor with the hold
+  std::map<int, std::string> spare_buffers;  // for numbers not open
+
+  // The call and its file (data_manager.cpp).
+  std::string PathOf(const std::string& name, const char* extension) const;
+  OpenFile* Find(const DataManagerCall& call, const std::optional<std::string>& name);
+  void Dispatch(DataManagerCall& call);
+  void DispatchOnFile(OpenFile& f, DataManagerCall& call);
+
+  // The lock of each operation (operation_lock.cpp).
+  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status);
+  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
+  void CheckSameLayout(OpenFile& f);
+
+  // Records, key texts and index entries (records_and_keys.cpp).
+  std::uint32_t RecordCount(OpenFile& f);
+  bool ReadRecord(OpenFile& f, std::uint32_t n);
+  void ReadIndexedRecord(OpenFile& f, std::uint32_t n);
+  std::string KeyText(const OpenFile& f, int key_number, std::string_view record) const;
+  std::string CallerKey(const OpenFile& f, int key_number, const std::string& text) const;
+  bool InKey(const OpenFile& f, const unsigned char* e, int key_number) const;
+  void TakeRecord(OpenFile& f, DataManagerCall& call, int key_number, const unsigned char* e);
+  void SetPositionFromRecord(OpenFile& f, int key_number, std::string_view record, std::uint32_t rec);
+  std::vector<std::string> EntriesOf(const OpenFile& f, std::string_view record) const;
+  std::uint16_t FindKey(OpenFile& f, const std::string& text);
+  void InsertEntry(OpenFile& f, const std::string& text, std::uint32_t rec);
+  void RemoveEntry(OpenFile& f, const std::string& text, std::uint32_t rec);
+  bool CheckKeyNumber(const OpenFile& f, DataManagerCall& call);
+  void CheckBuffer(const OpenFile& f);
+  std::string LowKey(const OpenFile& f, int key_number) const;
+  static EntryTarget Target(const std::string& text, std::uint16_t record);
+  int WriteKeyNumber(const OpenFile& f, const DataManagerCall& call) const;
+
+  // Opening, creating, closing (open_file.cpp).
+  int OpenPair(const std::string& name, bool upper_case, std::unique_ptr<OpenFile>& out);
+  int CheckPair(OpenFile& file, bool upper_case, AccessScope& scope);
+  static bool FreeIndexChainSound(IndexStore& store);
+  std::optional<std::string> DictionaryEntry(const std::string& name, int& status);
+  bool UpperCaseFlag(const std::string& name, int& status);
+  int FreeFileNumber() const;
+  void Report(DataManagerCall& call, OpenFile& f);
+  std::uint32_t RecordCountNow(OpenFile& f);
+  void Open(DataManagerCall& call);
+  void Create(DataManagerCall& call);
+  int WriteNewPair(const std::string& name, const platform::index::IndexFileSpec& spec);
+  void Close(DataManagerCall& call);
+  void Reset();
+
+  // Reads and positions (read_ops.cpp).
+  void ReadFrom(OpenFile& f, DataManagerCall& call, const std::string& text, bool exact, int not_found);
+  static void RememberLeaf(OpenFile& f, std::uint32_t leaf, int index, std::uint64_t serial);
+  void ReadLast(OpenFile& f, DataManagerCall& call);
+  bool AlignPosition(OpenFile& f, int key_number);
+  void Step(OpenFile& f, DataManagerCall& call, bool forward);
+  static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s);
+  static void Restore(OpenFile& f, DataManagerCall& call, const ReadState& s);
+  static bool CachesCurrent(OpenFile& f);
+  template <typename Op>
+  bool ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op op);
+  void Read(OpenFile& f, DataManagerCall& call);
+  void ReadOp(OpenFile& f, DataManagerCall& call);
+  void GetByPosition(OpenFile& f, DataManagerCall& call);
+  void GetByPositionOp(OpenFile& f, DataManagerCall& call);
+  void GetPosition(OpenFile& f, DataManagerCall& call);
+  void PositionBySearchKey(OpenFile& f, DataManagerCall& call);
+  void ReturnKey(OpenFile& f, DataManagerCall& call);
+
+  // Writes and their journalled commit (write_ops.cpp).
+  void Commit(OpenFile& f, std::uint32_t record_count_before);
+  void Insert(OpenFile& f, DataManagerCall& call);
+  bool StoredUnchanged(OpenFile& f, DataManagerCall& call);
+  void Update(OpenFile& f, DataManagerCall& call);
+  void Delete(OpenFile& f, DataManagerCall& call);
+
+  // Op 19 and 20 holds (name_hold.cpp).
+  void Hold(DataManagerCall& call);
+  void Unhold(DataManagerCall& call);
+  void SetHeldFlag(const std::string& name, unsigned char value);
+};
+
+}  // namespace platform

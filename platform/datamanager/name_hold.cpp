@@ -1,0 +1,57 @@
+// Op 19 and 20: a hold on a file name, with the index header's hold flag
+// that sends other processes' lock-free readers to the lock.
+#include "platform/datamanager/data_manager_impl.h"
+
+namespace platform {
+
+using namespace datamanager;
+
+void DataManager::Impl::Hold(DataManagerCall& call) {
+  const std::optional<std::string> name = LogicalName(call.file_name);
+  if (!name) {
+    call.status = kStatusFileNotFound;
+    return;
+  }
+  if (holds.count(*name)) return;
+  Fd fd = OpenReadWrite(PathOf(*name, ".DAT"));
+  if (!fd.valid()) {
+    call.status = kStatusFileNotFound;
+    return;
+  }
+  if (!AcquireHold(fd.get(), options.hold_wait_ms)) {
+    call.status = kStatusFileHeld;
+    return;
+  }
+  holds[*name] = std::move(fd);
+  SetHeldFlag(*name, 1);
+}
+
+void DataManager::Impl::Unhold(DataManagerCall& call) {
+  const std::optional<std::string> name = LogicalName(call.file_name);
+  if (!name || holds.count(*name) == 0) return;
+  SetHeldFlag(*name, 0);
+  holds.erase(*name);
+}
+
+// Marks the index header as held or free (a write of its own), so that
+// readers of other processes leave their lock-free path and meet the hold.
+void DataManager::Impl::SetHeldFlag(const std::string& name, unsigned char value) {
+  std::unique_ptr<OpenFile> temporary;
+  OpenFile* f = nullptr;
+  for (auto& [number, file] : files) {
+    if (file->name == name) f = file.get();
+  }
+  if (f == nullptr) {
+    if (OpenPair(name, false, temporary) != kStatusOk) return;  // no usable index: the lock alone
+    f = temporary.get();
+  }
+  AccessScope scope(*f);
+  int status = 0;
+  if (!Enter(*f, LockMode::kExclusive, scope, status)) return;
+  if (f->store.Header()[kHeaderHeldFlag] == value) return;
+  f->store.Begin();
+  f->store.MutableHeader()[kHeaderHeldFlag] = value;
+  Commit(*f, RecordCount(*f));
+}
+
+}  // namespace platform

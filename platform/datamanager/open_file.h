@@ -1,0 +1,120 @@
+// One open file of a DataManager: the pair's descriptors and caches, the
+// position and current record, and the scope that releases an operation's
+// locks.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/datamanager/change_signal.h"
+#include "platform/datamanager/file_io.h"
+#include "platform/datamanager/file_lock.h"
+#include "platform/datamanager/index_store.h"
+#include "platform/datamanager/key_tree.h"
+#include "platform/datamanager/record_cache.h"
+#include "platform/index/index_format.h"
+
+namespace platform::datamanager {
+
+// Which file a descriptor or a path stands for.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOfFd(int fd);
+// The id of the file now at path; the given id when it cannot be told.
+FileId IdOfPath(const std::string& path, const FileId& otherwise);
+
+struct PendingRecord {
+  std::uint32_t number;
+  std::string original;  // empty when the record is new
+  std::string bytes;
+};
+
+// What a read may change, kept to undo a read without the lock that met a
+// write.
+struct ReadState {
+  bool has_position = false;
+  int pos_key = 0;
+  std::string pos_text;
+  std::uint16_t pos_record = 0;
+  std::uint32_t current = 0;
+  std::string image, position_source, buffer, key_buffer;
+};
+
+// One open file of this DataManager.
+struct OpenFile {
+  int number = 0;
+  std::string name;
+  std::string dat_path, idx_path, jnl_path;
+  Fd dat, idx, jnl;
+  FileId dat_id, idx_id;
+  // When the lock last proved the caches and the files' names.
+  std::int64_t proved_ms = 0;
+  platform::index::IndexFileSpec spec;
+  int record_length = 0;
+  int width = 0;
+  IndexStore store;
+  RecordCache records;
+  std::uint64_t record_generation = ~0ULL;
+  std::optional<KeyTree> tree;
+  // Whether the running operation came in past the hold byte (this
+  // DataManager does not hold the file itself).
+  bool not_holder = true;
+  // The index header's change state as this host's page cache shows it, and
+  // the counter the caches were proved under (valid only when signal_valid).
+  ChangeSignal signal;
+  std::uint64_t signal_seen = 0;
+  bool signal_valid = false;
+  std::string buffer;
+
+  // The position: entries follow (key text, record) on key pos_key.
+  bool has_position = false;
+  int pos_key = 0;
+  std::string pos_text;
+  std::uint16_t pos_record = 0;
+  // The current record and the record as last read or written.
+  std::uint32_t current = 0;
+  std::string image;
+  // The record the position was taken from, to carry it to another key.
+  std::string position_source;
+  // Where the entry last taken lies in its leaf, valid while the index cache
+  // has not changed since (hint_serial): the next step may stay in that leaf.
+  std::uint32_t hint_leaf = 0;
+  int hint_index = 0;
+  std::uint64_t hint_serial = ~0ULL;
+
+  // Scratch for one operation.
+  std::string scratch;
+  ReadState saved;
+  std::vector<PendingRecord> pending;
+};
+
+// Releases an operation's locks (and forgets an unfinished write) on every
+// way out of it.
+class AccessScope {
+ public:
+  explicit AccessScope(OpenFile& file) : file_(file) {}
+  ~AccessScope() {
+    if (!held_) return;
+    if (file_.store.InTransaction()) file_.store.Abort();
+    file_.pending.clear();
+    try {
+      ReleaseAccess(file_.dat.get());
+    } catch (...) {
+    }
+  }
+  void MarkHeld() { held_ = true; }
+
+ private:
+  OpenFile& file_;
+  bool held_ = false;
+};
+
+}  // namespace platform::datamanager
