@@ -64,4 +64,10 @@ bool MainFileOpened(EditorContext& ctx, const std::string& logical_name) {
   return false;
 }
 
+bool OpenMainFile(EditorContext& ctx, ProgramRoutines& program, const std::string& logical_name) {
+  ctx.frame.data.op = platform::kOpOpen;
+  program.OnFileOperation(ctx);
+  return MainFileOpened(ctx, logical_name);
+}
+
 }  // namespace forms

@@ -34,6 +34,9 @@ void Beep(EditorContext& ctx);
 // After the open of the program's main file: true when it opened; else the
 // operator is told the file cannot be opened and HookResult refuses.
 bool MainFileOpened(EditorContext& ctx, const std::string& logical_name);
+// Opens the program's main file through its OnFileOperation, then as
+// MainFileOpened.
+bool OpenMainFile(EditorContext& ctx, ProgramRoutines& program, const std::string& logical_name);
 // The screen under a help or look-up window, kept in the WorkArray.
 void SaveHelpScreen(EditorContext& ctx);
 void RestoreHelpScreen(EditorContext& ctx);

@@ -57,6 +57,32 @@ void ReadClock(EditorContext& ctx, std::string& date, std::string& time) {
   time = h;
 }
 
+void ClearExit(EditorContext& ctx) {
+  ctx.ExitCode = 0;
+  ctx.ExitKey = 0;
+}
+
+// The field's stored value, taken as it stands.
+void TakeStoredValue(EditorContext& ctx) {
+  ctx.EditText = ctx.FieldValue(ctx.CurrentField);
+  ctx.EditLength = ctx.field_length;
+}
+
+// After a help or look-up window: its error, if any, is raised; otherwise a
+// chosen text different from `before` is taken as the field's edit.
+void TakeChosenText(EditorContext& ctx, const std::string& before) {
+  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  // A choice may carry a description after the value: the field takes the
+  // first characters of its own length.
+  const int length = ctx.field(ctx.CurrentField).Length;
+  if (length > 0 && static_cast<int>(ctx.EditText.size()) > length) ctx.EditText.resize(static_cast<size_t>(length));
+  if (ctx.EditText != before) {
+    ctx.EditLength = static_cast<int>(ctx.EditText.size());
+    ClearExit(ctx);
+  }
+  ctx.pending_error = 0;
+}
+
 void OpenHelpFile(EditorContext& ctx) {
   ctx.HelpTried = true;
   ctx.HelpFileOpen = false;
@@ -108,59 +134,33 @@ int FloatingDecimals(const EditorContext& ctx, int decimals) {
   return d;
 }
 
-void ValidateValue(EditorContext& ctx) {
+bool ValueAccepted(EditorContext& ctx) {
   const FieldDefinition& f = ctx.definition.fields[static_cast<size_t>(ctx.CurrentField)];
   const int type = EditType(ctx);
   int decimals = std::abs(f.Decimals);
   if (f.Decimals < 0) decimals = FloatingDecimals(ctx, decimals);
-  if (ctx.EditLength == 0 || IsBlankText(ctx.EditText)) {
-    ctx.HookResult = kHookAccept;
-    return;
-  }
+  if (ctx.EditLength == 0 || IsBlankText(ctx.EditText)) return true;
   if (pe::ValueCheckService(type, ctx.EditText, decimals, ctx.EditLength, f.RightJustify != 0,
-                            ctx.field_length, f.ZeroFill != 0) != 0) {
-    ctx.HookResult = kHookRefuse;
-    return;
-  }
-  if (!f.ValidValues.empty() && !pe::IsValidListMember(f.ValidValues, ctx.EditText, f.Length)) {
-    ctx.HookResult = kHookRefuse;
-    return;
-  }
+                            ctx.field_length, f.ZeroFill != 0) != 0) return false;
+  if (!f.ValidValues.empty() && !pe::IsValidListMember(f.ValidValues, ctx.EditText, f.Length)) return false;
   const std::string value = ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength));
   if (type == pe::kTypeText) {
-    if (value < f.Low || value > f.High) {
-      ctx.HookResult = kHookRefuse;
-      return;
-    }
+    if (value < f.Low || value > f.High) return false;
   } else {
     const double v = pe::NumericValue(value);
     // A Low limit holds also when there is no High limit.
-    if (!IsBlankText(f.Low) && v < pe::NumericValue(f.Low)) {
-      ctx.HookResult = kHookRefuse;
-      return;
-    }
-    if (f.High != pe::kTopValue && v > pe::NumericValue(f.High)) {
-      ctx.HookResult = kHookRefuse;
-      return;
-    }
+    if (!IsBlankText(f.Low) && v < pe::NumericValue(f.Low)) return false;
+    if (f.High != pe::kTopValue && v > pe::NumericValue(f.High)) return false;
   }
-  ctx.HookResult = kHookAccept;
+  return true;
 }
+
+void ValidateValue(EditorContext& ctx) { ctx.HookResult = ValueAccepted(ctx) ? kHookAccept : kHookRefuse; }
 
 void ShowLookup(EditorContext& ctx) {
   const std::string before = ctx.EditText;
   ctx.pending_error = pe::LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
-  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
-  // A choice may carry a description after the value: the field takes the
-  // first characters of its own length.
-  const int length = ctx.field(ctx.CurrentField).Length;
-  if (length > 0 && static_cast<int>(ctx.EditText.size()) > length) ctx.EditText.resize(static_cast<size_t>(length));
-  if (ctx.EditText != before) {
-    ctx.EditLength = static_cast<int>(ctx.EditText.size());
-    ctx.ExitCode = 0;
-    ctx.ExitKey = 0;
-  }
-  ctx.pending_error = 0;
+  TakeChosenText(ctx, before);
 }
 
 void HelpOrLookup(EditorContext& ctx, bool lookup) {
@@ -202,8 +202,7 @@ void SpecialFieldKey(EditorContext& ctx) {
     const int result = pe::PopUpService(ctx.keys, ctx.EditText, platform::keys::Extended(static_cast<std::uint8_t>(code)),
                                         ctx.CurrentField, f.Row, f.Column, ListAttr(ctx) ? ListAttr(ctx) : 0x1f);
     if (result == -1) {
-      ctx.ExitCode = 0;
-      ctx.ExitKey = 0;
+      ClearExit(ctx);
       const size_t b = ctx.EditText.find_first_not_of(' ');
       const size_t e = ctx.EditText.find_last_not_of(' ');
       ctx.EditText = b == std::string::npos ? std::string() : ctx.EditText.substr(b, e - b + 1);
@@ -217,16 +216,13 @@ void SpecialFieldKey(EditorContext& ctx) {
 
 void EditOneField(EditorContext& ctx) {
   if (ctx.KeepFieldValue) {
-    ctx.EditText = ctx.FieldValue(ctx.CurrentField);
-    ctx.EditLength = ctx.field_length;
+    TakeStoredValue(ctx);
     ctx.KeepFieldValue = false;
-    ctx.ExitCode = 0;
-    ctx.ExitKey = 0;
+    ClearExit(ctx);
     return;
   }
   if (ctx.skip_to_end || ((ctx.skip_page || ctx.skip_row > 0) && ctx.CurrentField != ctx.FieldCount)) {
-    ctx.EditText = ctx.FieldValue(ctx.CurrentField);
-    ctx.EditLength = ctx.field_length;
+    TakeStoredValue(ctx);
     return;
   }
   ctx.skip_page = false;
@@ -240,40 +236,33 @@ void EditOneField(EditorContext& ctx) {
   }
 }
 
+// A stamp field: two characters at `at` (0-based) of the clock's date
+// ("mm-dd-yyyy") or time ("hh:mm:ss") reading. The month and hour stamps
+// read the clock afresh; the others keep the reading made before, if any.
+void TakeStamp(EditorContext& ctx, bool time, bool fresh, std::size_t at) {
+  std::string& reading = time ? ctx.time_reading : ctx.date_reading;
+  if (fresh) {
+    std::string unused;
+    ReadClock(ctx, time ? unused : ctx.date_reading, time ? ctx.time_reading : unused);
+  } else if (reading.size() < (time ? 8u : 10u)) {
+    ReadClock(ctx, ctx.date_reading, ctx.time_reading);
+  }
+  ctx.EditText = reading.substr(at, 2);
+}
+
 void DispatchFieldType(EditorContext& ctx) {
   ctx.HookResult = kHookAccept;
-  ctx.ExitCode = 0;
-  ctx.ExitKey = 0;
+  ClearExit(ctx);
   ctx.EditLength = 2;
   switch (EditType(ctx)) {
     case pe::kTypeDisplayOnly:
-      ctx.EditText = ctx.FieldValue(ctx.CurrentField);
-      ctx.EditLength = ctx.field_length;
+      TakeStoredValue(ctx);
       break;
-    case pe::kTypeMonthStamp: {
-      std::string time;
-      ReadClock(ctx, ctx.date_reading, time);
-      ctx.EditText = ctx.date_reading.substr(0, 2);
-      break;
-    }
-    case pe::kTypeDayStamp:
-      if (ctx.date_reading.size() < 10) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
-      ctx.EditText = ctx.date_reading.substr(3, 2);
-      break;
-    case pe::kTypeYearStamp:
-      if (ctx.date_reading.size() < 10) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
-      ctx.EditText = ctx.date_reading.substr(8, 2);
-      break;
-    case pe::kTypeHourStamp: {
-      std::string date;
-      ReadClock(ctx, date, ctx.time_reading);
-      ctx.EditText = ctx.time_reading.substr(0, 2);
-      break;
-    }
-    case pe::kTypeMinuteStamp:
-      if (ctx.time_reading.size() < 8) ReadClock(ctx, ctx.date_reading, ctx.time_reading);
-      ctx.EditText = ctx.time_reading.substr(3, 2);
-      break;
+    case pe::kTypeMonthStamp: TakeStamp(ctx, false, true, 0); break;
+    case pe::kTypeDayStamp: TakeStamp(ctx, false, false, 3); break;
+    case pe::kTypeYearStamp: TakeStamp(ctx, false, false, 8); break;
+    case pe::kTypeHourStamp: TakeStamp(ctx, true, true, 0); break;
+    case pe::kTypeMinuteStamp: TakeStamp(ctx, true, false, 3); break;
     default:
       EditOneField(ctx);
   }
@@ -316,8 +305,7 @@ void LineEditor(EditorContext& ctx) {
       RaiseHook(ctx, kHookEditField);
     } else {
       ctx.ExitCode = 0;
-      ctx.EditText = ctx.FieldValue(ctx.CurrentField);
-      ctx.EditLength = ctx.field_length;
+      TakeStoredValue(ctx);
     }
     if (ctx.ExitCode == pe::kExitSpecialKey) SpecialFieldKey(ctx);
     ctx.field_length = remembered;
@@ -354,17 +342,7 @@ void ShowHelp(EditorContext& ctx) {
   const std::string default_text = field_rules.Default == kProgramEditedMarker ? std::string() : field_rules.Default;
   ctx.pending_error = pe::HelpService(ctx.keys, HelpFilePtr(ctx), field, ctx.general_help, field_rules, ctx.field_length,
                                       default_text, Colours(ctx));
-  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
-  // A choice may carry a description after the value: the field takes the
-  // first characters of its own length.
-  const int length = ctx.field(ctx.CurrentField).Length;
-  if (length > 0 && static_cast<int>(ctx.EditText.size()) > length) ctx.EditText.resize(static_cast<size_t>(length));
-  if (ctx.EditText != before) {
-    ctx.EditLength = static_cast<int>(ctx.EditText.size());
-    ctx.ExitCode = 0;
-    ctx.ExitKey = 0;
-  }
-  ctx.pending_error = 0;
+  TakeChosenText(ctx, before);
 }
 
 void EditFields(EditorContext& ctx) {

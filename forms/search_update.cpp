@@ -20,6 +20,48 @@ void RecordMessage(EditorContext& ctx, int message) {
   pe::ConflictMessageService(ctx.keys, message, PromptAttr(ctx), ctx.frame.data.status);
 }
 
+using Hook = void (ProgramRoutines::*)(EditorContext&);
+
+// Raises a before-write hook; false when the program refused. `second` gets
+// the hook's answer, which may ask for a second call after the write.
+bool HookAccepts(EditorContext& ctx, Hook hook, int& second) {
+  ctx.HookResult = kHookAccept;
+  (ctx.routines.*hook)(ctx);
+  if (ctx.HookResult == kHookRefuse) return false;
+  second = ctx.HookResult;
+  return true;
+}
+
+// The second call of a before-write hook, once the write has succeeded.
+void SecondPass(EditorContext& ctx, Hook hook, int second) {
+  if (ctx.SecondPassOption > 0 && second == kHookSecond) {
+    (ctx.routines.*hook)(ctx);
+    ctx.HookResult = kHookAccept;
+  }
+}
+
+// Reads the record again at the position it was read from.
+void ReadAsReadAgain(EditorContext& ctx) {
+  ctx.PositionText = ctx.PositionAsRead;
+  ReadByPosition(ctx);
+}
+
+void RefuseAndLeave(EditorContext& ctx) {
+  ctx.HookResult = kHookRefuse;
+  ctx.EditMode = kEditLeave;
+}
+
+// After an update's write: on success the update hook's second call, if it
+// asked for one; on failure the editor refuses and leaves.
+bool UpdateWritten(EditorContext& ctx, int status, int second) {
+  if (status != 0) {
+    RefuseAndLeave(ctx);
+    return false;
+  }
+  SecondPass(ctx, &ProgramRoutines::OnBeforeUpdate, second);
+  return true;
+}
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -87,28 +129,19 @@ bool EnterSearchCriteria(EditorContext& ctx) {
   return ctx.HookResult != kHookRefuse;
 }
 
-void StepForwardOrRestart(EditorContext& ctx) {
+// Goes on from the remembered neighbour position in the search direction, or
+// searches afresh from `restart_direction` when there is none. When the
+// neighbour cannot be stepped back from (`back_op` fails) the search turns to
+// `turned_direction`.
+void StepOrRestart(EditorContext& ctx, int restart_direction, int back_op, int turned_direction) {
   if (ctx.PositionText.empty()) {
-    ctx.SearchDirection = 4;
+    ctx.SearchDirection = restart_direction;
     RunSearch(ctx);
     return;
   }
   ReadByPosition(ctx);
   if (ctx.frame.data.status != 0) return;
-  if (FileOperation(ctx, platform::kOpPrevious) != 0) ctx.SearchDirection = 1;
-  RunSearch(ctx);
-  ctx.frame.data.status = 0;
-}
-
-void StepBackwardOrRestart(EditorContext& ctx) {
-  if (ctx.PositionText.empty()) {
-    ctx.SearchDirection = 1;
-    RunSearch(ctx);
-    return;
-  }
-  ReadByPosition(ctx);
-  if (ctx.frame.data.status != 0) return;
-  if (FileOperation(ctx, platform::kOpNext) != 0) ctx.SearchDirection = 4;
+  if (FileOperation(ctx, back_op) != 0) ctx.SearchDirection = turned_direction;
   RunSearch(ctx);
   ctx.frame.data.status = 0;
 }
@@ -118,9 +151,9 @@ void StepAfterWrite(EditorContext& ctx) {
   ctx.PositionText = ctx.NeighbourPosition;
   ctx.SearchResult = 0;
   if (ctx.SearchDirection == 2)
-    StepForwardOrRestart(ctx);
+    StepOrRestart(ctx, 4, platform::kOpPrevious, 1);
   else
-    StepBackwardOrRestart(ctx);
+    StepOrRestart(ctx, 1, platform::kOpNext, 4);
   if (ctx.SearchResult != 1 || ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
 }
 
@@ -138,20 +171,28 @@ void RememberNeighbour(EditorContext& ctx) {
   } else {
     ctx.NeighbourPosition.clear();
   }
-  ctx.PositionText = ctx.PositionAsRead;
-  ReadByPosition(ctx);
+  ReadAsReadAgain(ctx);
   if (ctx.frame.data.status == 0 && ctx.Image() != ctx.ImageAsRead) ctx.frame.data.status = 1;
   const int status = ctx.frame.data.status;
   ctx.SetImage(edited);
   ctx.frame.data.status = status;
 }
 
+// RememberNeighbour, telling the operator and leaving when the shown record
+// could not be confirmed; false then.
+bool NeighbourRemembered(EditorContext& ctx) {
+  RememberNeighbour(ctx);
+  if (ctx.frame.data.status == 0) return true;
+  RecordMessage(ctx, pe::kMessageNotReadAgain);
+  RefuseAndLeave(ctx);
+  return false;
+}
+
 // Status 80 on a write: read the record again by its position and compare.
 void ResolveConflict(EditorContext& ctx) {
   const std::string edited = ctx.Image();
   const std::string edited_key = ctx.frame.data.returned_key;
-  ctx.PositionText = ctx.PositionAsRead;
-  ReadByPosition(ctx);
+  ReadAsReadAgain(ctx);
   if (ctx.frame.data.status == 0 && ctx.Image() == ctx.ImageAsRead) {
     ctx.frame.data.status = -999;  // unchanged: write again
     ctx.SetImage(edited);
@@ -170,20 +211,12 @@ void ResolveConflict(EditorContext& ctx) {
 }
 
 void UpdateRecord(EditorContext& ctx) {
-  ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeUpdate(ctx);
-  if (ctx.HookResult == kHookRefuse) return;
-  const int second = ctx.HookResult;
+  int second = 0;
+  if (!HookAccepts(ctx, &ProgramRoutines::OnBeforeUpdate, second)) return;
   FileOperation(ctx, platform::kOpReturnKey);
   const bool key_changed = ctx.frame.data.returned_key != ctx.KeyAsRead;
   if (key_changed) {
-    RememberNeighbour(ctx);
-    if (ctx.frame.data.status != 0) {
-      RecordMessage(ctx, pe::kMessageNotReadAgain);
-      ctx.HookResult = kHookRefuse;
-      ctx.EditMode = kEditLeave;
-      return;
-    }
+    if (!NeighbourRemembered(ctx)) return;
   }
   ctx.repeat_op = platform::kOpUpdate;
   RetryWriteOnConflict(ctx);
@@ -198,19 +231,10 @@ void UpdateRecord(EditorContext& ctx) {
     ctx.HookResult = kHookRefuse;
     return;
   }
-  if (status != 0) {
-    ctx.EditMode = kEditLeave;
-    ctx.HookResult = kHookRefuse;
-    return;
-  }
-  if (ctx.SecondPassOption > 0 && second == kHookSecond) {
-    ctx.routines.OnBeforeUpdate(ctx);
-    ctx.HookResult = kHookAccept;
-  }
+  if (!UpdateWritten(ctx, status, second)) return;
   ctx.EditMode = kEditBrowse;
   if (!key_changed) {
-    ctx.PositionText = ctx.PositionAsRead;
-    ReadByPosition(ctx);
+    ReadAsReadAgain(ctx);
     if (ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
   } else {
     StepAfterWrite(ctx);
@@ -219,10 +243,8 @@ void UpdateRecord(EditorContext& ctx) {
 }
 
 void SingleRecordUpdate(EditorContext& ctx) {
-  ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeUpdate(ctx);
-  if (ctx.HookResult == kHookRefuse) return;
-  const int second = ctx.HookResult;
+  int second = 0;
+  if (!HookAccepts(ctx, &ProgramRoutines::OnBeforeUpdate, second)) return;
   const int status = FileOperation(ctx, platform::kOpUpdate);
   if (status == platform::kStatusChanged) {
     RecordMessage(ctx, pe::kMessageChangedElsewhere);
@@ -230,23 +252,14 @@ void SingleRecordUpdate(EditorContext& ctx) {
     // it (otherwise every later attempt meets the same conflict), and keep
     // the operator's values for that attempt.
     const std::string edited = ctx.Image();
-    ctx.PositionText = ctx.PositionAsRead;
-    ReadByPosition(ctx);
+    ReadAsReadAgain(ctx);
     ctx.ImageAsRead = ctx.Image();
     ctx.SetImage(edited);
     ShowPageFields(ctx);
     ctx.HookResult = kHookRefuse;
     return;
   }
-  if (status != 0) {
-    ctx.EditMode = kEditLeave;
-    ctx.HookResult = kHookRefuse;
-    return;
-  }
-  if (ctx.SecondPassOption > 0 && second == kHookSecond) {
-    ctx.routines.OnBeforeUpdate(ctx);
-    ctx.HookResult = kHookAccept;
-  }
+  if (!UpdateWritten(ctx, status, second)) return;
   ctx.EditMode = kEditLeave;
 }
 
@@ -312,8 +325,7 @@ void NextOrSearchNext(EditorContext& ctx, int direction) {
   RunSearch(ctx);
   if (ctx.SearchResult == 2) {
     RecordMessage(ctx, direction == 2 ? pe::kMessageNoNext : pe::kMessageNoPrevious);
-    ctx.PositionText = ctx.PositionAsRead;
-    ReadByPosition(ctx);
+    ReadAsReadAgain(ctx);
     if (ctx.frame.data.status != 0) ctx.SearchResult = 3;
   }
   if (ctx.SearchResult == 3) ctx.EditMode = kEditLeave;
@@ -366,30 +378,19 @@ void RetryWriteOnConflict(EditorContext& ctx) {
 }
 
 void DeleteConfirmed(EditorContext& ctx) {
-  ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeDelete(ctx);
-  if (ctx.HookResult == kHookRefuse) return;
-  const int second = ctx.HookResult;
+  int second = 0;
+  if (!HookAccepts(ctx, &ProgramRoutines::OnBeforeDelete, second)) return;
   // The record being deleted is the one shown: its position and image are
   // what the neighbour step and the conflict check compare with.
   SavePosition(ctx);
   ctx.PositionAsRead = ctx.PositionText;
   ctx.ImageAsRead = ctx.Image();
-  RememberNeighbour(ctx);
-  if (ctx.frame.data.status != 0) {
-    RecordMessage(ctx, pe::kMessageNotReadAgain);
-    ctx.HookResult = kHookRefuse;
-    ctx.EditMode = kEditLeave;
-    return;
-  }
+  if (!NeighbourRemembered(ctx)) return;
   ctx.repeat_op = platform::kOpDelete;
   RetryWriteOnConflict(ctx);
   const int status = ctx.frame.data.status;
   if (status == 0) {
-    if (ctx.SecondPassOption > 0 && second == kHookSecond) {
-      ctx.routines.OnBeforeDelete(ctx);
-      ctx.HookResult = kHookAccept;
-    }
+    SecondPass(ctx, &ProgramRoutines::OnBeforeDelete, second);
     StepAfterWrite(ctx);
     if (ctx.EditMode == kEditBrowse) {
       ctx.CurrentPage = 0;
@@ -397,15 +398,13 @@ void DeleteConfirmed(EditorContext& ctx) {
     }
   } else if (status == -1 || status == kConflictGaveUp) {
     ctx.HookResult = kHookRefuse;
-    ctx.PositionText = ctx.PositionAsRead;
-    ReadByPosition(ctx);
+    ReadAsReadAgain(ctx);
     if (ctx.frame.data.status == 0)
       ShowPageFields(ctx);
     else
       ctx.EditMode = kEditLeave;
   } else {
-    ctx.HookResult = kHookRefuse;
-    ctx.EditMode = kEditLeave;
+    RefuseAndLeave(ctx);
   }
   ctx.ImageAsRead.clear();
 }

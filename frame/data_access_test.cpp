@@ -1,4 +1,5 @@
 #include "frame/data_access.h"
+#include "frame/data_access_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +16,7 @@ using platform::kOpGetEqual;
 using platform::kOpInsert;
 using platform::kOpOpen;
 
-class DataAccessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("data_access_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dm_ = std::make_unique<platform::DataManager>(platform::DataManager::Options{dir_});
-    f_.dm = dm_.get();
-    f_.chain.DataPath = dir_;
-    f_.chain.SuiteConfig = std::string(400, ' ');
-  }
-  void TearDown() override {
-    f_.dm = nullptr;
-    dm_.reset();
-    fs::remove_all(dir_);
-  }
-  void SetConfig(int position, char c) { f_.chain.SuiteConfig[position - 1] = c; }
-  int Run(int (*routine)(Frame&, DataFile&), DataFile& file, int op, int key_number = 0) {
-    f_.data.op = op;
-    f_.data.key_number = key_number;
-    return routine(f_, file);
-  }
-
-  std::string dir_;
-  std::unique_ptr<platform::DataManager> dm_;
-  Frame f_;
+class DataAccessTest : public DataDirectoryTest {
 };
 
 // A routine whose open condition fails reports success and touches nothing:

@@ -1,8 +1,7 @@
 #include "frame/data_access.h"
+#include "frame/data_access_testing.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "frame/records/billing_category_record.h"
 #include "frame/records/department_record.h"
@@ -14,42 +13,23 @@ namespace {
 
 // The access routines over a real data directory.
 
-namespace fs = std::filesystem;
 using platform::kOpClose;
 using platform::kOpGetEqual;
 using platform::kOpInsert;
 using platform::kOpOpen;
 
-class AccessRoutinesTest : public ::testing::Test {
+class AccessRoutinesTest : public DataDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("access_routines_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dm_ = std::make_unique<platform::DataManager>(platform::DataManager::Options{dir_});
-    f_.dm = dm_.get();
-    f_.chain.DataPath = dir_;
-    f_.chain.SuiteConfig = std::string(400, ' ');
-  }
-  void TearDown() override {
-    f_.dm = nullptr;
-    dm_.reset();
-    fs::remove_all(dir_);
-  }
   void MakeData() { ASSERT_EQ(suite::MakeDataDirectory(dir_), ""); }
-  void SetConfig(int position, char c) { f_.chain.SuiteConfig[position - 1] = c; }
-  int Run(int (*routine)(Frame&, DataFile&), DataFile& file, int op, int key_number = 0) {
-    f_.data.op = op;
-    f_.data.key_number = key_number;
-    return routine(f_, file);
+  // Opens EMPLOYEE and inserts one employee, the rest of the record blank.
+  void InsertEmployee(DataFile& employee, const char* code, const char* name) {
+    ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpOpen), 0);
+    records::EmployeeRecord e(employee.bound_record());
+    e.whole().assign(records::EmployeeRecord::kLength, ' ');
+    e.set_employee_code(code);
+    e.set_employee_name(name);
+    ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpInsert), 0);
   }
-
-  std::string dir_;
-  std::unique_ptr<platform::DataManager> dm_;
-  Frame f_;
 };
 
 TEST_F(AccessRoutinesTest, FailedGetEqualLeavesTheNotFoundTexts) {
@@ -94,12 +74,8 @@ TEST_F(AccessRoutinesTest, FailedGetEqualLeavesTheNotFoundTexts) {
 TEST_F(AccessRoutinesTest, InsertedRecordReadsBackThroughTheBoundLayout) {
   MakeData();
   DataFile employee;
-  ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpOpen), 0);
+  ASSERT_NO_FATAL_FAILURE(InsertEmployee(employee, "007", "BOND"));
   records::EmployeeRecord e(employee.bound_record());
-  e.whole().assign(records::EmployeeRecord::kLength, ' ');
-  e.set_employee_code("007");
-  e.set_employee_name("BOND");
-  ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpInsert), 0);
   e.whole().assign(records::EmployeeRecord::kLength, ' ');
   e.set_employee_code("007");
   ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpGetEqual), 0);
@@ -183,12 +159,8 @@ TEST_F(AccessRoutinesTest, OtherProgramsFilesFollowTheSameTemplate) {
 TEST_F(AccessRoutinesTest, FoundEmployeeKeepsItsName) {
   MakeData();
   DataFile employee;
-  ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpOpen), 0);
+  ASSERT_NO_FATAL_FAILURE(InsertEmployee(employee, "000", "HOUSE"));
   records::EmployeeRecord e(employee.bound_record());
-  e.whole().assign(records::EmployeeRecord::kLength, ' ');
-  e.set_employee_code("000");
-  e.set_employee_name("HOUSE");
-  ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpInsert), 0);
   e.set_employee_name("");
   ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpGetEqual), 0);
   EXPECT_EQ(e.employee_name(), "HOUSE" + std::string(20, ' '));

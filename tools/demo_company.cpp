@@ -300,6 +300,50 @@ constexpr Category kCategories[] = {
 
 std::string JobNumber(int n) { return Pad(n, 4); }
 
+// The client code and job number that lead most job-keyed records.
+template <class R>
+void SetJobKey(const R& r, const char* client, int number) {
+  r.set_client_code(client);
+  r.set_job_number(JobNumber(number));
+}
+
+// A blank record of type R that leads with the given job's key.
+template <class R>
+R BlankForJob(DemoFile& file, const char* client, int number) {
+  const R r(file.Blank());
+  SetJobKey(r, client, number);
+  return r;
+}
+
+template <class R>
+void SetChangedDate(const R& r, const char* month, const char* day, const char* year) {
+  r.set_changed_month(month);
+  r.set_changed_day(day);
+  r.set_changed_year(year);
+}
+
+template <class R>
+void SetChanged(const R& r, const char* month, const char* day, const char* year, const char* hour,
+                const std::string& minute) {
+  SetChangedDate(r, month, day, year);
+  r.set_changed_hour(hour);
+  r.set_changed_minute(minute);
+}
+
+template <class R>
+void SetRates(const R& r, const char* rate1, const char* rate2, const char* rate3) {
+  r.set_rate1(rate1);
+  r.set_rate2(rate2);
+  r.set_rate3(rate3);
+}
+
+// Eighteen tax flags, "N" but for the one that record `i` takes.
+std::string OneTaxFlag(int i) {
+  std::string taxes(18, 'N');
+  taxes[i % 18] = 'Y';
+  return taxes;
+}
+
 // ---------------------------------------------------------------------------
 // Writers, one a file.
 
@@ -314,11 +358,7 @@ void WriteEmployees(frame::Frame& f) {
       r.set(EmployeeRecord::rate_charge_field(k), e.rate1);
       r.set(EmployeeRecord::rate_cost_field(k), e.cost1);
     }
-    r.set_changed_month("12");
-    r.set_changed_day("01");
-    r.set_changed_year("26");
-    r.set_changed_hour("09");
-    r.set_changed_minute("30");
+    SetChanged(r, "12", "01", "26", "09", "30");
     r.set_hours_per_year("1800");
     file.Insert();
   }
@@ -359,8 +399,7 @@ void WriteClients(frame::Frame& f) {
     r.set_terms_phrase(i % 3 == 0 ? "NET 30 DAYS" : "DUE ON RECEIPT");
     r.set_combine_jobs(i % 4 == 1 ? "Y" : "N");
     r.set_markup_method(i % 2 == 0 ? "F" : "B");
-    std::string taxes(18, 'N');
-    taxes[i % 18] = 'Y';
+    std::string taxes = OneTaxFlag(i);
     taxes[(i + 4) % 18] = 'Y';
     r.set_tax_flags(extra && extra->tax_flags ? extra->tax_flags : taxes);
     r.set_invoice_format_name(extra ? extra->format_name : "");
@@ -371,8 +410,7 @@ void WriteClients(frame::Frame& f) {
 }
 
 void FillJob(const JobRecord& r, const Job& j, int i) {
-  r.set_client_code(j.client);
-  r.set_job_number(JobNumber(j.number));
+  SetJobKey(r, j.client, j.number);
   r.set_account_executive(j.executive);
   r.set_ar_description(std::string(j.title).substr(0, 20) + " SERVICES");
   r.set_title_line1(j.title);
@@ -394,19 +432,13 @@ void FillJob(const JobRecord& r, const Job& j, int i) {
   r.set_completed_day(closed ? Pad(10 + i % 15, 2) : "");
   r.set_completed_year(closed ? "26" : "");
   r.set_job_status(j.status);
-  r.set_changed_month("12");
-  r.set_changed_day("15");
-  r.set_changed_year("26");
-  r.set_changed_hour("14");
-  r.set_changed_minute(Pad(i % 60, 2));
+  SetChanged(r, "12", "15", "26", "14", Pad(i % 60, 2));
   r.set_markup_method(i % 2 == 0 ? "F" : "B");
   r.set_retainer(HasRetainer(j) ? "Y" : "N");
   r.set_text_print_code(j.text ? "A" : "D");
   r.set_keep_cancelled_until(i % 2 == 0 ? "B" : "F");
   r.set_keep_non_billing_until(i % 2 == 0 ? "F" : "B");
-  std::string taxes(18, 'N');
-  taxes[i % 18] = 'Y';
-  r.set_tax_flags(taxes);
+  r.set_tax_flags(OneTaxFlag(i));
   r.set_invoice_format_name(j.format_name);
   r.set_job_total_only(i % 4 == 0 ? "Y" : "N");
   r.set_time_detail_level(std::string(1, static_cast<char>('A' + i % 12)));
@@ -429,9 +461,7 @@ void WriteJobTexts(frame::Frame& f) {
   DemoFile file(f, "JOBTEXT", JobTextRecord::kLength);
   for (const Job& j : kJobs) {
     if (!j.text) continue;
-    JobTextRecord r(file.Blank());
-    r.set_client_code(j.client);
-    r.set_job_number(JobNumber(j.number));
+    const auto r = BlankForJob<JobTextRecord>(file, j.client, j.number);
     r.set_line(1, std::string("WORK ON ") + j.title + " AS AGREED.");
     r.set_line(2, "INCLUDES CONCEPT, LAYOUT AND TWO ROUNDS OF REVISIONS.");
     r.set_line(3, "THANK YOU FOR YOUR BUSINESS.");
@@ -439,39 +469,25 @@ void WriteJobTexts(frame::Frame& f) {
   }
 }
 
+void InsertSharedJob(DemoFile& file, const char* client, int number, const char* title, const char* month,
+                     const char* day, const char* year) {
+  const auto r = BlankForJob<SharedJobRecord>(file, client, number);
+  r.set_title(title);
+  SetChangedDate(r, month, day, year);
+  file.Insert();
+}
+
 void WriteSharedJobs(frame::Frame& f) {
   DemoFile file(f, "XQJOB", SharedJobRecord::kLength);
-  int i = 0;
-  for (const Job& j : kJobs) {
-    SharedJobRecord r(file.Blank());
-    r.set_client_code(j.client);
-    r.set_job_number(JobNumber(j.number));
-    r.set_title(j.title);
-    r.set_changed_year("26");
-    r.set_changed_month("12");
-    r.set_changed_day("15");
-    file.Insert();
-    ++i;
-  }
-  for (const GoneJob& g : kGoneJobs) {
-    SharedJobRecord r(file.Blank());
-    r.set_client_code(g.client);
-    r.set_job_number(JobNumber(g.number));
-    r.set_title(g.title);
-    r.set_changed_year("24");
-    r.set_changed_month("06");
-    r.set_changed_day("30");
-    file.Insert();
-  }
+  for (const Job& j : kJobs) InsertSharedJob(file, j.client, j.number, j.title, "12", "15", "26");
+  for (const GoneJob& g : kGoneJobs) InsertSharedJob(file, g.client, g.number, g.title, "06", "30", "24");
 }
 
 void WriteEstimates(frame::Frame& f) {
   DemoFile file(f, "JEMASTER", EstimateRecord::kLength);
   for (const Job& j : kJobs) {
     if (!j.estimate) continue;
-    EstimateRecord r(file.Blank());
-    r.set_client_code(j.client);
-    r.set_job_number(JobNumber(j.number));
+    const auto r = BlankForJob<EstimateRecord>(file, j.client, j.number);
     r.set_kept_9("0001");  // the estimate's own number
     r.set_account_executive(j.executive);
     r.set_estimate_title(std::string("ESTIMATE: ") + j.title);
@@ -479,11 +495,7 @@ void WriteEstimates(frame::Frame& f) {
     r.set_markup_percent("15.00");
     r.set_time_charge_code("C");
     r.set_hourly_rate("");
-    r.set_changed_month("12");
-    r.set_changed_day("15");
-    r.set_changed_year("26");
-    r.set_changed_hour("14");
-    r.set_changed_minute("00");
+    SetChanged(r, "12", "15", "26", "14", "00");
     file.Insert();
   }
 }
@@ -501,9 +513,7 @@ void WriteProductionBilling(frame::Frame& f) {
   int sequence = 0;
   for (const Charge& c : kCharges) {
     using P = PbMasterRecord;
-    P r(file.Blank());
-    r.set_client_code(c.client);
-    r.set_job_number(JobNumber(c.number));
+    const auto r = BlankForJob<P>(file, c.client, c.number);
     r.set_kept_9("001");  // the owning module's sequence
     r.set_record_type(std::string(1, c.type));
     r.set_kept_13(Pad(++sequence, 5));
@@ -570,14 +580,10 @@ void WriteJobTickets(frame::Frame& f) {
   DemoFile tickets(f, "JTICK", JtTicketRecord::kLength);
   for (const Job& j : kJobs) {
     if (!j.tickets) continue;
-    JtTicketRecord t(tickets.Blank());
-    t.set_client_code(j.client);
-    t.set_job_number(JobNumber(j.number));
+    BlankForJob<JtTicketRecord>(tickets, j.client, j.number);
     tickets.Insert();
     for (int task = 1; task <= 2; ++task) {
-      JtMasterRecord r(master.Blank());
-      r.set_client_code(j.client);
-      r.set_job_number(JobNumber(j.number));
+      const auto r = BlankForJob<JtMasterRecord>(master, j.client, j.number);
       r.set_task(Pad(task, 3));
       r.set_kept_12("12");
       r.set_kept_14("15");
@@ -645,14 +651,10 @@ void WriteBillingCategories(frame::Frame& f) {
     r.set_credit_gl_number("4000-" + Pad(i, 2));
     r.set_accrual_percent(i % 3 == 0 ? "10" : "");
     r.set_accrual_gl_number(i % 3 == 0 ? "2100-" + Pad(i, 2) : "");
-    std::string taxes(18, 'N');
-    taxes[i % 18] = 'Y';
-    r.set_tax_flags(taxes);
+    r.set_tax_flags(OneTaxFlag(i));
     r.set_category_type(c.type);
     if (std::string(c.type) == "1") {
-      r.set_rate1("125.00");
-      r.set_rate2("110.00");
-      r.set_rate3("95.00");
+      SetRates(r, "125.00", "110.00", "95.00");
     } else if (std::string(c.type) == "3") {
       r.set_markup_percent("15.00");
       r.set_markup_prc_code("M01");
@@ -689,9 +691,7 @@ void WriteClientRates(frame::Frame& f) {
     r.set_employee_code(rate.employee);
     r.set_category_number(rate.category);
     r.set_markup_percent(rate.markup);
-    r.set_rate1("99.00");
-    r.set_rate2("89.00");
-    r.set_rate3("79.00");
+    SetRates(r, "99.00", "89.00", "79.00");
     file.Insert();
   }
 }
@@ -719,9 +719,7 @@ void WriteApprovedJobs(frame::Frame& f) {
   DemoFile file(f, "PBOKJOBS", ApprovedJobRecord::kLength);
   for (const Job& j : kJobs) {
     if (!j.approved) continue;
-    ApprovedJobRecord r(file.Blank());
-    r.set_client_code(j.client);
-    r.set_job_number(JobNumber(j.number));
+    BlankForJob<ApprovedJobRecord>(file, j.client, j.number);
     file.Insert();
   }
 }
@@ -759,9 +757,7 @@ void WriteModuleHistory(frame::Frame& f) {
   for (const GoneJob& g : kGoneJobs) {
     if (g.module == 1) {
       for (int k = 1; k <= 2; ++k) {
-        TimeHistoryRecord r(history.Blank());
-        r.set_client_code(g.client);
-        r.set_job_number(JobNumber(g.number));
+        const auto r = BlankForJob<TimeHistoryRecord>(history, g.client, g.number);
         r.set_kept_9("001");
         r.set_kept_12(Pad(k, 3));
         r.set_kept_15("B");
@@ -769,9 +765,7 @@ void WriteModuleHistory(frame::Frame& f) {
         history.Insert();
       }
     } else if (g.module == 2) {
-      ProfitRecord r(profit.Blank());
-      r.set_client_code(g.client);
-      r.set_job_number(JobNumber(g.number));
+      const auto r = BlankForJob<ProfitRecord>(profit, g.client, g.number);
       r.set_kept_9("06");
       r.set_kept_11("24");
       r.set_kept_13("100");

@@ -26,10 +26,8 @@ void DepartmentProgram::OnInit(forms::EditorContext& ctx) {
 }
 
 void DepartmentProgram::OnOpenFiles(forms::EditorContext& ctx) {
+  if (!forms::OpenMainFile(ctx, *this, "XQDEPT")) return;
   frame::Frame& f = ctx.frame;
-  f.data.op = platform::kOpOpen;
-  OnFileOperation(ctx);
-  if (!forms::MainFileOpened(ctx, "XQDEPT")) return;
   ctx.RecordImage = &department.record;
   ctx.BindField(1, DepartmentRecord::department_code_field.pos, DepartmentRecord::department_code_field.width);
   ctx.BindField(2, DepartmentRecord::department_name_field.pos, DepartmentRecord::department_name_field.width);

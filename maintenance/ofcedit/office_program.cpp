@@ -18,10 +18,7 @@ void OfficeProgram::OnInit(forms::EditorContext& ctx) {
 }
 
 void OfficeProgram::OnOpenFiles(forms::EditorContext& ctx) {
-  frame::Frame& f = ctx.frame;
-  f.data.op = platform::kOpOpen;
-  OnFileOperation(ctx);
-  if (!forms::MainFileOpened(ctx, "XQOFFICE")) return;
+  if (!forms::OpenMainFile(ctx, *this, "XQOFFICE")) return;
   ctx.RecordImage = &office.record;
   ctx.BindField(1, OfficeRecord::office_code_field.pos, OfficeRecord::office_code_field.width);
   ctx.BindField(2, OfficeRecord::office_name_field.pos, OfficeRecord::office_name_field.width);

@@ -1,0 +1,52 @@
+// A test fixture over a fresh, empty data directory of its own: a
+// DataManager on it and a Frame that reaches it, with a blank suite
+// configuration. Header only, so that any folder's tests can use it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frame/data_access.h"
+#include "frame/frame.h"
+#include "platform/datamanager/data_manager.h"
+
+namespace frame {
+
+class DataDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = (std::filesystem::temp_directory_path() /
+            (std::string(info->test_suite_name()) + "_" + std::to_string(::getpid()) + "_" + info->name()))
+               .string();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    dm_ = std::make_unique<platform::DataManager>(platform::DataManager::Options{dir_});
+    f_.dm = dm_.get();
+    f_.chain.DataPath = dir_;
+    f_.chain.SuiteConfig = std::string(400, ' ');
+  }
+  void TearDown() override {
+    f_.dm = nullptr;
+    dm_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  // Positions in the suite configuration are 1-based.
+  void SetConfig(int position, char c) { f_.chain.SuiteConfig[static_cast<std::size_t>(position - 1)] = c; }
+  // One access routine called with the operation and key number.
+  int Run(int (*routine)(Frame&, DataFile&), DataFile& file, int op, int key_number = 0) {
+    f_.data.op = op;
+    f_.data.key_number = key_number;
+    return routine(f_, file);
+  }
+
+  std::string dir_;
+  std::unique_ptr<platform::DataManager> dm_;
+  Frame f_;
+};
+
+}  // namespace frame
