@@ -42,9 +42,7 @@ void EmployeeProgram::OnInit(forms::EditorContext& ctx) {
 
 void EmployeeProgram::OnOpenFiles(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
-  f.data.op = platform::kOpOpen;
-  OnFileOperation(ctx);
-  if (!forms::MainFileOpened(ctx, "EMPLOYEE")) return;
+  if (!forms::OpenMainFile(ctx, *this, "EMPLOYEE")) return;
   ctx.RecordImage = &employee.record;
   for (int i = 1; i <= kFieldCount; ++i) {
     const auto place = EmployeeFieldPlace(i);
