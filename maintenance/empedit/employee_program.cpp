@@ -41,7 +41,6 @@ void EmployeeProgram::OnInit(forms::EditorContext& ctx) {
 }
 
 void EmployeeProgram::OnOpenFiles(forms::EditorContext& ctx) {
-  frame::Frame& f = ctx.frame;
   if (!forms::OpenMainFile(ctx, *this, "EMPLOYEE")) return;
   ctx.RecordImage = &employee.record;
   for (int i = 1; i <= kFieldCount; ++i) {
