@@ -34,7 +34,9 @@ TEST(HandleTable, EnlargeThenRestore) {
   EXPECT_EQ(SetHandleTable(f, 20), kHandleTableDone);  // never lowers
   EXPECT_EQ(SoftLimit(), l.rlim_cur);
   EXPECT_EQ(SetHandleTable(f, 255), kHandleTableDone);
-  if (l.rlim_max >= 255) EXPECT_EQ(SoftLimit(), 255u);
+  if (l.rlim_max >= 255) {
+    EXPECT_EQ(SoftLimit(), 255u);
+  }
   EXPECT_EQ(SetHandleTable(f, 0), kHandleTableDone);
   EXPECT_EQ(SoftLimit(), l.rlim_cur);
   setrlimit(RLIMIT_NOFILE, &original);
