@@ -50,7 +50,7 @@ class Session {
 void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& entry);
 // Creates XQIDX with the entry and then the file itself (op 14).
 void CreateFile(const std::string& dir, const index::XqidxDescription& entry);
-// The spec of an entry, as the index is built from it.
+// The index layout of an entry, as the index is built from it.
 index::IndexFileSpec SpecOf(const index::XqidxDescription& entry);
 
 // Empty when NAME.IDX passes the index checker and holds the same leaf
