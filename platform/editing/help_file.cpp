@@ -1,5 +1,7 @@
 #include "platform/editing/help_file.h"
 
+#include "platform/runtime/screen_services.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -88,20 +90,6 @@ std::optional<HelpFile> LoadHelpFile(const std::string& host_path) {
   return ParseHelpFile(all.str());
 }
 
-void DrawFrame(Console& console, int top, int left, int width, int height, std::uint8_t attr) {
-  // CP437 single-line box characters.
-  const char h = '\xc4', v = '\xb3';
-  console.Fill(top, left, height, width, ' ', attr);
-  console.Fill(top, left, 1, width, static_cast<std::uint8_t>(h), attr);
-  console.Fill(top + height - 1, left, 1, width, static_cast<std::uint8_t>(h), attr);
-  console.Fill(top, left, height, 1, static_cast<std::uint8_t>(v), attr);
-  console.Fill(top, left + width - 1, height, 1, static_cast<std::uint8_t>(v), attr);
-  console.Write(top, left, "\xda", attr);
-  console.Write(top, left + width - 1, "\xbf", attr);
-  console.Write(top + height - 1, left, "\xc0", attr);
-  console.Write(top + height - 1, left + width - 1, "\xd9", attr);
-}
-
 int HelpService(KeyInput& input, const HelpFile* help_file, int field, bool general, const FieldDefinition& field_rules,
                 int edit_length, const std::string& default_text, const HelpColours& colours) {
   Console& console = input.console;
@@ -122,7 +110,7 @@ int HelpService(KeyInput& input, const HelpFile* help_file, int field, bool gene
   // The window holds at most 18 text lines (rows 4 to 21); the rest is cut.
   const int shown = std::min(static_cast<int>(lines.size()), 18);
   const int top = 3, left = 3, width = 76, height = shown + 3;
-  DrawFrame(console, top, left, width, height, colours.window);
+  DrawWindow(console, top, left, width, height, colours.window);
   console.Write(top, left + 2, general ? " Help " : " Field help ", colours.window);
   for (int i = 0; i < shown; ++i)
     console.Write(top + 1 + i, left + 2, lines[static_cast<size_t>(i)].substr(0, width - 4), colours.window);
@@ -153,7 +141,7 @@ int LookupService(KeyInput& input, const std::vector<std::string>& choices, std:
   const int top = 4, left = 20, width = 42, height = shown + 2;
   int current = 0, first = 0;
   for (;;) {
-    DrawFrame(console, top, left, width, height, colours.window);
+    DrawWindow(console, top, left, width, height, colours.window);
     for (int i = 0; i < shown; ++i) {
       const int item = first + i;
       if (item >= static_cast<int>(choices.size())) break;

@@ -61,7 +61,5 @@ inline void FieldEditStartService(int first_time, const std::string& program_nam
 int LookupService(KeyInput& input, const std::vector<std::string>& choices, std::string& edit_text,
                   const HelpColours& colours);
 
-// Draws a single-line frame with blank inside.
-void DrawFrame(Console& console, int top, int left, int width, int height, std::uint8_t attr);
 
 }  // namespace platform::editing

@@ -44,7 +44,10 @@ void RowMessageService(Console& console, int row, std::string_view text, std::ui
 }
 
 void WindowService(Console& console, int fg, int bg, int top, int left, int width, int height) {
-  const std::uint8_t attr = MakeAttr(fg, bg);
+  DrawWindow(console, MakeAttr(fg, bg), top, left, width, height);
+}
+
+void DrawWindow(Console& console, std::uint8_t attr, int top, int left, int width, int height) {
   if (width < 2 || height < 2) {
     console.Fill(top, left, height, width, ' ', attr);
     return;

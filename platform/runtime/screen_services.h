@@ -34,6 +34,8 @@ void RowMessageService(Console& console, int row, std::string_view text, std::ui
 // size in the colour pair, its inside cleared. The parts beyond the screen
 // are clipped; a width or height below 2 fills the area without a frame.
 void WindowService(Console& console, int fg, int bg, int top, int left, int width, int height);
+// The same window in a ready attribute byte.
+void DrawWindow(Console& console, std::uint8_t attr, int top, int left, int width, int height);
 
 // The PC video scroll, from the four words of the request:
 //   function_lines   function (6 up, 7 down) x 256 + lines (0 = clear all)
