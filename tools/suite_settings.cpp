@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/suite_config.h"
+#include "platform/station/station_id.h"
 
 namespace tools {
 namespace {
@@ -122,6 +123,12 @@ const std::map<std::string, Setter>& Setters() {
       if (v.rfind("file:", 0) == 0) s.lpt1 = "file:" + Absolute(v.substr(5), base);
       else if (v.empty() || v.rfind("command:", 0) == 0) s.lpt1 = v;
       else throw SettingsError("lpt1: \"" + v + "\" is neither file:PATH nor command:WORDS");
+    };
+    m["station_id"] = [](SuiteSettings& s, const std::string& v, const std::string&) {
+      if (!v.empty() && !platform::IsValidStationId(v)) {
+        throw SettingsError("station_id: \"" + v + "\" is not 1 to 40 letters, digits, - or _");
+      }
+      s.station_id = v;
     };
     m["modules"] = [](SuiteSettings& s, const std::string& v, const std::string&) {
       static const char* names[] = {"PB", "PR", "GL", "AR", "MB", "AP", "TH"};

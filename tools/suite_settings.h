@@ -28,6 +28,7 @@ struct SuiteSettings {
   std::string home_program = "XQMMENU";
   std::string start_mode = "1";
   std::string lpt1;               // the printer sink: "file:PATH" or "command:WORDS"
+  std::string station_id;         // "" = derived from the host and the terminal
   std::string printer_message = "Check the printer, then press a key to retry.";
   std::string period_date;        // MM-DD-YY; "" = today
   std::string caller_title;

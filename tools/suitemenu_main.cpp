@@ -17,6 +17,7 @@
 #include "platform/console/keys.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
+#include "platform/station/station_id.h"
 #include "tools/program_list.h"
 #include "tools/suite_settings.h"
 
@@ -49,6 +50,7 @@ void ExportSettings(const tools::SuiteSettings& s) {
     setenv(platform::kProgramsEnv, OwnDirectory().c_str(), 1);
   }
   if (!s.lpt1.empty()) setenv("SUITE_LPT1", s.lpt1.c_str(), 1);
+  if (!s.station_id.empty()) setenv(platform::kStationEnv, s.station_id.c_str(), 1);
 }
 
 void DrawMenu(MenuState& m) {

@@ -1,0 +1,42 @@
+#include "frame/station_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/station/station_id.h"
+
+namespace frame {
+namespace {
+
+TEST(StationFilesTest, EachStationHasItsOwnReportFile) {
+  Frame f;
+  f.chain.DataPath = "/data/";
+  f.CompanyCode = "ABC";
+  setenv(platform::kStationEnv, "WS1", 1);
+  EXPECT_EQ(StationDirectory(f), "/data/STATIONS/WS1/");
+  EXPECT_EQ(ReportFileName(f), "/data/STATIONS/WS1/REPORT.ABC");
+  setenv(platform::kStationEnv, "WS2", 1);
+  EXPECT_EQ(ReportFileName(f), "/data/STATIONS/WS2/REPORT.ABC");
+  f.chain.DataPath = "/data";  // a DataPath without its final separator
+  EXPECT_EQ(StationDirectory(f), "/data/STATIONS/WS2/");
+  unsetenv(platform::kStationEnv);
+}
+
+TEST(StationFilesTest, DirectoryIsMadeOnDemand) {
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("station_files_test." + std::to_string(getpid()));
+  Frame f;
+  f.chain.DataPath = base.string() + "/";
+  setenv(platform::kStationEnv, "WS9", 1);
+  std::filesystem::create_directories(base);
+  EXPECT_TRUE(EnsureStationDirectory(f));
+  EXPECT_TRUE(std::filesystem::is_directory(base / "STATIONS" / "WS9"));
+  EXPECT_TRUE(EnsureStationDirectory(f));  // already there
+  unsetenv(platform::kStationEnv);
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace frame
