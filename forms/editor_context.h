@@ -72,9 +72,11 @@ struct EditorContext {
   // Look-up choices a program offers in OnBeforeHelp (the look-up window):
   // each begins with the field's value; what follows is shown, not taken.
   std::vector<std::string> lookup_choices;
-  // Set by a program's OnFileOperation when it has itself told the operator
-  // why a write failed (a related record of its own), so that the editor
-  // does not add a message that names another cause.
+  // Set by a program's OnFileOperation when it has itself refused a write
+  // and told the operator why (a related record of its own could not be
+  // written): the editor adds no message that names another cause and takes
+  // the failure as a refusal (HookResult 1): an added or changed record is
+  // edited again, a record to be deleted stays shown.
   bool WriteFailureShown = false;
 
   // Words.

@@ -221,7 +221,7 @@ void UpdateRecord(EditorContext& ctx) {
   ctx.repeat_op = platform::kOpUpdate;
   RetryWriteOnConflict(ctx);
   const int status = ctx.frame.data.status;
-  if (status == -1 || status == kConflictGaveUp) {
+  if (status == -1 || status == kConflictGaveUp || (status != 0 && ctx.WriteFailureShown)) {
     ShowPageFields(ctx);
     ctx.HookResult = kHookRefuse;
     return;
@@ -403,6 +403,8 @@ void DeleteConfirmed(EditorContext& ctx) {
       ShowPageFields(ctx);
     else
       ctx.EditMode = kEditLeave;
+  } else if (ctx.WriteFailureShown) {
+    ctx.HookResult = kHookRefuse;  // refused by the program: the record stays shown
   } else {
     RefuseAndLeave(ctx);
   }

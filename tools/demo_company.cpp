@@ -165,6 +165,7 @@ struct Job {
   bool approved;  // in the approved-for-billing file (a held one is listed there too)
   bool tickets;   // has job tickets
   const char* format_name;  // custom invoice format
+  const char* markup_method = nullptr;  // "F" fixed percent or "B"; nullptr: the pattern
 };
 constexpr Job kJobs[] = {
     {"ACME", 1, "B", "SPRING CATALOG 2027", "001", true, true, true, true, "SAMPLE"},
@@ -180,7 +181,7 @@ constexpr Job kJobs[] = {
     {"EAST", 2, "B", "SERVICE DEPARTMENT TV", "003", false, true, false, false, ""},
     {"FRSH", 1, "B", "WEEKLY CIRCULAR", "004", false, false, true, false, ""},
     {"GLOB", 1, "S", "CRUISE SEASON CAMPAIGN", "005", false, true, false, false, ""},
-    {"GLOB", 2, "B", "WEBSITE BANNERS", "010", true, true, false, true, ""},
+    {"GLOB", 2, "B", "WEBSITE BANNERS", "010", true, true, false, true, "", "F"},
     {"HOME", 1, "F", "AGENT RECRUITING ADS", "007", true, false, true, false, ""},
     {"INDY", 1, "B", "SEASON TICKET DRIVE", "000", false, false, false, false, ""},
     {"JAVA", 1, "H", "NEW BLEND LAUNCH", "009", false, false, false, false, ""},
@@ -204,7 +205,8 @@ constexpr Job kJobs[] = {
 //   DELT-0001 a billed time quote whose amounts differ
 //   EAST-0002 a retainer of this period not billed (flag "N")
 //   FRSH-0001 an expense (type 5) whose amounts differ
-//   GLOB-0002 everything billed: may be closed
+//   GLOB-0002 everything billed: may be closed (its estimate then takes the
+//             job's fixed markup percent)
 //   JAVA-0001 a retainer of 2027 (billed): a future retainer
 //   KIDS-0001 an open purchase order (type 3, status "O")
 //   LAKE-0001 an unbilled retainer from this period into 2027
@@ -420,7 +422,6 @@ void FillJob(const JobRecord& r, const Job& j, int i) {
   r.set_invoice_to_client(j.client);
   r.set_job_to_date_on_invoice(i % 2 == 0 ? "Y" : "N");
   r.set_status_message(i % 3 == 0 ? "N" : (i % 3 == 1 ? "P" : "F"));
-  r.set_fixed_markup_percent("17.65");
   static constexpr const char* kCharge[] = {"B", "C", "D", "F", "1", "2", "3"};
   r.set_time_charge_code(kCharge[i % 7]);
   r.set_fixed_hourly_rate(std::string(kCharge[i % 7]) == "F" ? "95.00" : "");
@@ -433,7 +434,11 @@ void FillJob(const JobRecord& r, const Job& j, int i) {
   r.set_completed_year(closed ? "26" : "");
   r.set_job_status(j.status);
   SetChanged(r, "12", "15", "26", "14", Pad(i % 60, 2));
-  r.set_markup_method(i % 2 == 0 ? "F" : "B");
+  // A fixed markup percent only with markup method F, as the job program
+  // saves a job.
+  const std::string markup = j.markup_method ? j.markup_method : (i % 2 == 0 ? "F" : "B");
+  r.set_markup_method(markup);
+  r.set_fixed_markup_percent(markup == "F" ? "17.65" : "");
   r.set_retainer(HasRetainer(j) ? "Y" : "N");
   r.set_text_print_code(j.text ? "A" : "D");
   r.set_keep_cancelled_until(i % 2 == 0 ? "B" : "F");

@@ -67,11 +67,12 @@ TEST(EmpeditAdd, DerivedRatesOfAnAddedEmployee) {
       {"no control record: 1620 hours", nullptr, "", "1620", "40", "", "1620",
        {"1.00", "60.00", "1.50", "80.00", "2.00"}, 0},
       {"control record's hours", "1800", "", "18000", "40", "", "1800", {"10.00", "60.00", "15.00", "80.00", "20.00"}, 0},
-      {"control hours 0 count as 1620", "   0", "", "810", "", "", "1620", {"0.50", "", "", "", ""}, 0},
-      {"hours typed as 0 cost as 1620", nullptr, "0", "1620", "", "", "0", {"1.00", "", "", "", ""}, 0},
+      // A blank rate-1 charge gives charges of 0.00.
+      {"control hours 0 count as 1620", "   0", "", "810", "", "", "1620", {"0.50", "0.00", "0.75", "0.00", "1.00"}, 0},
+      {"hours typed as 0 cost as 1620", nullptr, "0", "1620", "", "", "0", {"1.00", "0.00", "1.50", "0.00", "2.00"}, 0},
       {"charge before the cost: costs follow the cost", nullptr, "", "", "40", "20", "1620",
        {"20.00", "60.00", "30.00", "80.00", "40.00"}, 0},
-      {"pay too high for a rate cost", nullptr, "", "2000000", "", "", "1620", {"", "", "", "", ""}, 1},
+      {"pay too high for a rate cost", nullptr, "", "2000000", "", "", "1620", {"", "0.00", "0.00", "0.00", "0.00"}, 1},
   };
   for (const AddCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +146,28 @@ TEST_F(EmpeditRun, ChangedPayKeepsAnEnteredRate1Cost) {
   EmployeeRecord e(const_cast<std::string&>(records[0]));
   EXPECT_EQ(Trim(e.annual_pay()), "9999.00");
   EXPECT_EQ(Trim(e.rate1_cost()), "5.00");
+}
+
+// A rate already entered stays as it is, whatever rate 1 becomes: a new
+// rate-1 cost leaves the stored costs of rates 2 and 3.
+TEST_F(EmpeditRun, ChangedRate1CostKeepsTheStoredCosts) {
+  std::string r = Employee("001", "ADAMS", "1620", "   1620.00");
+  const EmployeeRecord e(r);
+  e.set_rate1_charge(" 40.00");
+  e.set_rate1_cost(" 20.00");
+  e.set_rate2_charge(" 60.00");
+  e.set_rate2_cost(" 30.00");
+  e.set_rate3_charge(" 80.00");
+  e.set_rate3_cost(" 40.00");
+  kit::InsertRecords(dir_.path(), "EMPLOYEE", {r});
+  const kit::RunOutcome out = Run("<F4>001<F9><F2><Enter><Enter><Enter><Enter><Enter>25<Enter><F9><Esc><Esc>");
+  ASSERT_EQ(out.exit_status, 0);
+  const auto records = Employees();
+  ASSERT_EQ(records.size(), 1u);
+  EmployeeRecord after(const_cast<std::string&>(records[0]));
+  EXPECT_EQ(Trim(after.rate1_cost()), "25.00");
+  EXPECT_EQ(Trim(after.rate2_cost()), "30.00");
+  EXPECT_EQ(Trim(after.rate3_cost()), "40.00");
 }
 
 TEST_F(EmpeditRun, HelpComesFromTheProgramsHelpFile) {

@@ -77,13 +77,14 @@ void EmployeeProgram::SetHoursField(forms::EditorContext& ctx, double hours) {
 void EmployeeProgram::ProgramHook(forms::EditorContext& ctx) {
   // A new record: its costs start from the standard hours.
   WorkingHours = StandardHours;
+  rate_edit = {};
   SetHoursField(ctx, StandardHours);
   ctx.HookResult = forms::kHookAccept;
 }
 
 void EmployeeProgram::DeriveRates(forms::EditorContext& ctx) {
   const int field = ctx.CurrentField;
-  const RateDerivation d = DeriveEmployeeRates(employee_record(), field, ctx.frame.message, WorkingHours);
+  const RateDerivation d = DeriveEmployeeRates(employee_record(), field, WorkingHours, rate_edit);
   for (int changed : d.changed) ShowFieldNumber(ctx, changed);
   if (d.amount_refused) forms::Beep(ctx);
   ctx.CurrentField = field;
@@ -101,6 +102,7 @@ void EmployeeProgram::OnFieldChangeMode(forms::EditorContext& ctx) {
 
 void EmployeeProgram::OnBeforeChange(forms::EditorContext& ctx) {
   ctx.HookResult = forms::kHookAccept;
+  rate_edit = {};
   // The record's own hours, never those of the record edited before it.
   const std::string hours = ctx.FieldValue(kHoursField);
   if (frame::IsBlank(hours)) {

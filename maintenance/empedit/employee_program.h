@@ -8,6 +8,7 @@
 #include "forms/program_routines.h"
 #include "frame/data_access.h"
 #include "frame/records/employee_record.h"
+#include "maintenance/empedit/employee_rates.h"
 
 namespace maintenance::empedit {
 
@@ -33,6 +34,8 @@ class EmployeeProgram : public forms::ProgramRoutines {
   double StandardHours = 1620;
   // The hours per year the costs of the record being edited are derived with.
   double WorkingHours = 1620;
+  // What the derivations of the edit in progress left for its later steps.
+  RateEdit rate_edit;
 
  private:
   bool initialised_ = false;

@@ -22,48 +22,44 @@ double Amount(std::string_view text) {
 
 bool Blank(std::string_view text) { return frame::IsBlank(text) != 0; }
 
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // Writes amount into the rate field `field` when it fits; notes the outcome.
-void StoreRate(EmployeeRecord& record, int field, double amount, RateDerivation& out) {
+bool StoreRate(EmployeeRecord& record, int field, double amount, RateDerivation& out) {
   std::string text;
   if (!RateText(amount, text)) {
     out.amount_refused = true;
-    return;
+    return false;
   }
   record.set(EmployeeFieldPlace(field), text);
   out.changed.push_back(field);
+  return true;
 }
 
 int ChargeField(int rate) { return kRate1ChargeField + 2 * (rate - 1); }
 int CostField(int rate) { return kRate1CostField + 2 * (rate - 1); }
+std::string Get(const EmployeeRecord& record, int field) { return record.get(EmployeeFieldPlace(field)); }
 
-void DeriveFromRate1Charge(EmployeeRecord& record, RateDerivation& out) {
-  const std::string charge1 = record.get(EmployeeFieldPlace(kRate1ChargeField));
-  const std::string cost1 = record.get(EmployeeFieldPlace(kRate1CostField));
-  if (Blank(charge1)) return;
+void DeriveFromRate1Charge(EmployeeRecord& record, RateEdit& edit, RateDerivation& out) {
+  const std::string charge1 = Get(record, kRate1ChargeField);
+  const std::string cost1 = Get(record, kRate1CostField);
   for (int rate = 2; rate <= 3; ++rate) {
-    if (!Blank(record.get(EmployeeFieldPlace(ChargeField(rate))))) continue;
+    if (!Blank(Get(record, ChargeField(rate)))) continue;
     StoreRate(record, ChargeField(rate), Amount(charge1) * kRateFactor[rate], out);
-    if (!Blank(cost1)) StoreRate(record, CostField(rate), Amount(cost1) * kRateFactor[rate], out);
+    std::string& from_blank = edit.costs_from_blank[rate - 2];
+    from_blank.clear();
+    if (StoreRate(record, CostField(rate), Amount(cost1) * kRateFactor[rate], out) && Blank(cost1))
+      from_blank = Get(record, CostField(rate));
   }
 }
 
-void DeriveFromRate1Cost(EmployeeRecord& record, const std::string& old_cost1, RateDerivation& out) {
-  const std::string cost1 = record.get(EmployeeFieldPlace(kRate1CostField));
-  if (Blank(cost1)) return;
+// The one later derivation: the costs the charge step took from a blank
+// rate-1 cost follow the rate-1 cost once it is given.
+void DeriveFromRate1Cost(EmployeeRecord& record, RateEdit& edit, RateDerivation& out) {
+  const std::string cost1 = Get(record, kRate1CostField);
   for (int rate = 2; rate <= 3; ++rate) {
-    if (Blank(record.get(EmployeeFieldPlace(ChargeField(rate))))) continue;  // rate not in use
-    const std::string cost = record.get(EmployeeFieldPlace(CostField(rate)));
-    bool follows = Blank(cost);
-    std::string derived_before;
-    if (!follows && !Blank(old_cost1) && RateText(Amount(old_cost1) * kRateFactor[rate], derived_before))
-      follows = Trimmed(cost) == Trimmed(derived_before);
-    if (follows) StoreRate(record, CostField(rate), Amount(cost1) * kRateFactor[rate], out);
+    std::string& from_blank = edit.costs_from_blank[rate - 2];
+    if (from_blank.empty() || Get(record, CostField(rate)) != from_blank) continue;
+    if (StoreRate(record, CostField(rate), Amount(cost1) * kRateFactor[rate], out))
+      from_blank = Get(record, CostField(rate));
   }
 }
 
@@ -102,25 +98,25 @@ bool RateText(double amount, std::string& text) {
   return true;
 }
 
-RateDerivation DeriveEmployeeRates(EmployeeRecord record, int field, const std::string& old_value,
-                                   double& working_hours) {
+RateDerivation DeriveEmployeeRates(EmployeeRecord record, int field, double& working_hours,
+                                   RateEdit& edit) {
   RateDerivation out;
   if (!record.bound()) return out;
   switch (field) {
     case kHoursField:
-      working_hours = HoursFromField(record.get(EmployeeFieldPlace(kHoursField)));
+      working_hours = HoursFromField(Get(record, kHoursField));
       break;
     case kPayField: {
-      const std::string pay = record.get(EmployeeFieldPlace(kPayField));
-      if (Blank(record.get(EmployeeFieldPlace(kRate1CostField))) && !Blank(pay))
+      const std::string pay = Get(record, kPayField);
+      if (Blank(Get(record, kRate1CostField)) && !Blank(pay))
         StoreRate(record, kRate1CostField, Amount(pay) / working_hours, out);
       break;
     }
     case kRate1ChargeField:
-      DeriveFromRate1Charge(record, out);
+      DeriveFromRate1Charge(record, edit, out);
       break;
     case kRate1CostField:
-      DeriveFromRate1Cost(record, old_value, out);
+      DeriveFromRate1Cost(record, edit, out);
       break;
     default:
       break;

@@ -46,24 +46,32 @@ struct RateDerivation {
   bool amount_refused = false;
 };
 
-// Derives rates after `field` was accepted (old_value: the field's text
-// before the edit). working_hours is the run's hours per year; accepting the
-// hours field sets it.
+// What the derivations of one edit of a record (an add or a change) left
+// for later steps of the same edit: the rate-2 and rate-3 costs that the
+// rate-1 charge step derived from a blank rate-1 cost, as written ("" when
+// it did not). A new edit starts from an empty one.
+struct RateEdit {
+  std::string costs_from_blank[2];  // rate 2, rate 3
+};
+
+// Derives rates after `field` was accepted. working_hours is the run's
+// hours per year; accepting the hours field sets it. A blank amount counts
+// as 0.
 //
 //   hours (3)          working_hours := HoursFromField
 //   pay (4)            rate-1 cost blank, pay given: cost := pay / hours
 //   rate-1 charge (5)  for rates 2 and 3 whose charge is blank: charge :=
-//                      rate-1 charge x 1.5 / x 2.0, and, when the rate-1 cost
-//                      is given, cost := rate-1 cost x 1.5 / x 2.0
-//   rate-1 cost (6)    for rates 2 and 3 that have a charge: a cost that is
-//                      blank, or that still holds what the previous rate-1
-//                      cost derived, is derived again from the new rate-1
-//                      cost; a cost the operator typed is kept
+//                      rate-1 charge x 1.5 / x 2.0 and cost := rate-1 cost
+//                      x 1.5 / x 2.0 (a cost already there is replaced)
+//   rate-1 cost (6)    a rate-2 or rate-3 cost that this edit's rate-1
+//                      charge step derived from a blank rate-1 cost, and
+//                      that still holds what it derived, is derived again
+//                      from the rate-1 cost. Every other cost, as stored or
+//                      as typed, stays.
 //
-// Nothing is derived from a blank rate-1 value. Each amount is written as
-// MoneyText, right-justified in its 6 characters.
+// Each amount is written as MoneyText, right-justified in its 6 characters.
 RateDerivation DeriveEmployeeRates(frame::records::EmployeeRecord record, int field,
-                                   const std::string& old_value, double& working_hours);
+                                   double& working_hours, RateEdit& edit);
 
 // The text of a derived amount for a 6-character rate field, or nothing
 // when the amount is outside 0 to 999.99.

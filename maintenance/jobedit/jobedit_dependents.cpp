@@ -80,11 +80,19 @@ void PlanSharedJob(DependentStore& store, const JobWrite& w, DependentPlan& plan
 
 // Every ticket and task of the job, then its ticket index record. A scan
 // that cannot be read refuses the write rather than leave tickets behind.
-bool PlanRemoveTickets(DependentStore& store, const JobWrite& w, DependentPlan& plan) {
+bool PlanRemoveTickets(DependentStore& store, const JobWrite& w, JobWriteKind kind,
+                       DependentPlan& plan) {
   if (!w.ticket_option || !w.remove_tickets_on_close) return true;
+  plan.removes_tickets = true;
   const std::string key = JobKey(w.job);
   std::vector<std::string> tickets;
-  if (store.ReadAll(DependentFile::kTicket, key, kMaxTicketRecords, tickets) != 0) return false;
+  if (const int status = store.ReadAll(DependentFile::kTicket, key, kMaxTicketRecords, tickets);
+      status != 0) {
+    plan.changes.clear();
+    plan.refused = true;
+    plan.message = DependentFailureMessage(DependentFile::kTicket, std::nullopt, status, kind);
+    return false;
+  }
   for (const std::string& t : tickets)
     plan.changes.push_back(
         {DependentFile::kTicket, Kind::kDelete,
@@ -163,6 +171,27 @@ const char* DependentFileName(DependentFile file) {
   return "";
 }
 
+std::string TicketRemovalText(const std::string& client, const std::string& job) {
+  return "Removing Job Ticket and any tasks for " + client + "-" + job + "...";
+}
+
+std::string DependentFailureMessage(DependentFile file, std::optional<DependentChange::Kind> kind,
+                                    int status, JobWriteKind job_write) {
+  const char* what = !kind ? " not read"
+                     : *kind == Kind::kDelete ? " record not removed"
+                                              : " record not written";
+  const std::string outcome =
+      job_write == JobWriteKind::kDelete ? "  Job not deleted." : "  Job not saved.";
+  const std::string end = outcome + "  Press <Esc>.";
+  const std::string head = std::string(DependentFileName(file)) + what;
+  const std::string with_status = head + " (status " + std::to_string(status) + ")." + end;
+  return with_status.size() <= 80 ? with_status : head + "." + end;
+}
+
+std::string DependentsNotRestoredMessage(const std::string& client, const std::string& job) {
+  return "Job " + client + "-" + job + ": related records not all put back.  Check them.  Press <Esc>.";
+}
+
 std::string SharedJobRecordFor(const std::string& job) {
   std::string job_copy = Padded(job);
   const JobRecord j(job_copy);
@@ -207,11 +236,9 @@ DependentPlan PlanChangeDependents(DependentStore& store, const JobWrite& w) {
     return plan;
   }
   std::string job_copy = Padded(w.job);
-  if (JobRecord(job_copy).job_status() == "C" && !PlanRemoveTickets(store, w, plan)) {
-    plan.changes.clear();
-    plan.refused = true;
+  if (JobRecord(job_copy).job_status() == "C" &&
+      !PlanRemoveTickets(store, w, JobWriteKind::kSave, plan))
     return plan;
-  }
   PlanRefreshEstimate(store, w, plan);
   PlanJobText(store, w, plan);
   PlanSharedJob(store, w, plan);
@@ -220,11 +247,7 @@ DependentPlan PlanChangeDependents(DependentStore& store, const JobWrite& w) {
 
 DependentPlan PlanDeleteDependents(DependentStore& store, const JobWrite& w) {
   DependentPlan plan;
-  if (!PlanRemoveTickets(store, w, plan)) {
-    plan.changes.clear();
-    plan.refused = true;
-    return plan;
-  }
+  if (!PlanRemoveTickets(store, w, JobWriteKind::kDelete, plan)) return plan;
   const std::string key = JobKey(w.job);
   std::string text;
   if (store.Read(DependentFile::kJobText, key, text) == 0)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct DependentPlan {
   std::vector<DependentChange> changes;  // applied in this order
   bool refused = false;                  // the job is not to be written
   std::string message;                   // why, when the operator is to be told
+  bool removes_tickets = false;          // the write removes the job's tickets
 };
 
 // What the job program knows of the job being written.
@@ -69,6 +71,18 @@ inline constexpr int kMaxTicketRecords = 65535;  // a data file holds no more
 inline constexpr const char* kKeyChangeMessage =
     "The client code and job number of a job cannot be changed.  Press <Esc>.";
 
+// The texts of row 23 about the dependent records. Each fits the 80 columns
+// of the row, so that its "Press <Esc>." is always seen.
+enum class JobWriteKind { kSave, kDelete };
+// Shown while the job's tickets are removed.
+std::string TicketRemovalText(const std::string& client, const std::string& job);
+// A dependent record could not be read, written or removed (the change
+// kind; nullopt: read), so the job was not saved or deleted.
+std::string DependentFailureMessage(DependentFile file, std::optional<DependentChange::Kind> kind,
+                                    int status, JobWriteKind job_write);
+// After a failed write, not every dependent change could be undone.
+std::string DependentsNotRestoredMessage(const std::string& client, const std::string& job);
+
 // The records built from the job.
 std::string SharedJobRecordFor(const std::string& job);
 std::string JobTextRecordFor(const std::string& job, const std::array<std::string, 15>& lines);
@@ -84,6 +98,9 @@ DependentPlan PlanAddDependents(DependentStore& store, const JobWrite& w);
 DependentPlan PlanChangeDependents(DependentStore& store, const JobWrite& w);
 // A deleted job: its tickets and its invoice text go with it. The secondary
 // job record stays (the purge removes it later).
+//
+// A ticket file that cannot be read refuses the change or delete, with the
+// plan's message saying so.
 DependentPlan PlanDeleteDependents(DependentStore& store, const JobWrite& w);
 
 struct WriteOutcome {

@@ -346,9 +346,34 @@ TEST_F(ChangeDependents, RefusedTicketDeleteIsBoundedAndUndone) {
   EXPECT_LE(store.calls - calls, 1);
   EXPECT_EQ(Snapshot(), before);
 
-  // A ticket scan that cannot be read refuses the write.
+  // A ticket scan that cannot be read refuses the write, and says so.
   store.fail[{DependentFile::kTicket, FakeStore::kReadAll}] = 3;
-  EXPECT_TRUE(PlanChangeDependents(store, w).refused);
+  const DependentPlan unread = PlanChangeDependents(store, w);
+  EXPECT_TRUE(unread.refused);
+  EXPECT_TRUE(unread.changes.empty());
+  EXPECT_NE(unread.message.find("JTMASTER"), std::string::npos) << unread.message;
+}
+
+// Every message about the dependent records is on row 23 whole: at most
+// 80 characters, ending in the key to press, whatever file and status.
+TEST(DependentMessages, FitTheRow) {
+  const DependentFile files[] = {DependentFile::kClient,  DependentFile::kJobText,
+                                 DependentFile::kSharedJob, DependentFile::kTicket,
+                                 DependentFile::kTicketIndex, DependentFile::kEstimate};
+  const std::optional<Kind> kinds[] = {std::nullopt, Kind::kInsert, Kind::kUpdate, Kind::kDelete};
+  std::vector<std::string> messages = {DependentsNotRestoredMessage("WXYZ", "9999")};
+  for (DependentFile file : files)
+    for (const auto& kind : kinds)
+      for (int status : {3, 85, 255, -32768, 2147483647})
+        for (JobWriteKind job : {JobWriteKind::kSave, JobWriteKind::kDelete}) {
+          messages.push_back(DependentFailureMessage(file, kind, status, job));
+          EXPECT_NE(messages.back().find(DependentFileName(file)), std::string::npos);
+        }
+  for (const std::string& m : messages) {
+    EXPECT_LE(m.size(), 80u) << m;
+    EXPECT_TRUE(m.ends_with("Press <Esc>.")) << m;
+  }
+  EXPECT_EQ(TicketRemovalText("0012", "0040"), "Removing Job Ticket and any tasks for 0012-0040...");
 }
 
 // The text write fails: the secondary record is not written. The estimate

@@ -573,6 +573,8 @@ void JobProgram::OnBeforeDelete(EditorContext& ctx) {
   ctx.frame.data.status = 0;
   if (plan.refused) {
     state.pending.reset();
+    if (!plan.message.empty())
+      ShowRowMessage(ctx, {plan.message, RowMessage::Colour::kNormal, true, false});
     ctx.HookResult = forms::kHookRefuse;
     return;
   }
@@ -590,6 +592,12 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
     frame::OpenJobFile(f, files.job);
     return;
   }
+  const std::string client = job().client_code(), number = job().job_number();
+  const bool removes_tickets = state.pending->removes_tickets;
+  if (removes_tickets) {
+    ShowRowText(ctx, TicketRemovalText(client, number), forms::NormalAttr(ctx));
+    f.console->Present();  // the removal may take a while: let it be seen
+  }
   JobFilesStore store(f, files);
   const std::string job_record = files.job.record;
   const WriteOutcome out = WriteJobWithDependents(store, *state.pending, [&] {
@@ -598,6 +606,7 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
     files.job.record = job_record;
     return frame::OpenJobFile(f, files.job);
   });
+  if (removes_tickets) ClearRow23(ctx);
   f.data.op = op;
   f.data.status = out.status;
   if (out.status == 0) {
@@ -605,19 +614,19 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
     return;
   }
   if (!out.undo_complete)
-    ShowRowMessage(ctx, {"Records related to job " + job().client_code() + "-" +
-                             job().job_number() +
-                             " could not all be put back.  Check them.  Press <Esc>.",
+    ShowRowMessage(ctx, {DependentsNotRestoredMessage(client, number),
                          RowMessage::Colour::kMessage, true, false});
   if (!out.failed_dependent) return;  // the editor reports the job's own status
   files.job.record = job_record;
   if (out.failed.file == DependentFile::kJobText &&
       out.failed.kind == DependentChange::Kind::kDelete && op != platform::kOpInsert)
     throw platform::ProgramError(kErrorJobTextNotDeleted);
-  ShowRowMessage(ctx, {std::string("The ") + DependentFileName(out.failed.file) +
-                           " record could not be written (status " +
-                           std::to_string(out.status) + ").  The job is unchanged.  Press <Esc>.",
+  ShowRowMessage(ctx, {DependentFailureMessage(
+                           out.failed.file, out.failed.kind, out.status,
+                           op == platform::kOpDelete ? JobWriteKind::kDelete : JobWriteKind::kSave),
                        RowMessage::Colour::kNormal, true, false});
+  // The program has refused the write and said why: the editor keeps the
+  // operator's values (or the record shown) for another try.
   ctx.WriteFailureShown = true;
   // A conflict on a dependent record is not the job's conflict: report the
   // write as not done rather than let the editor read the job again.

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/data_access.h"
 #include "frame/records/client_record.h"
 #include "frame/records/job_record.h"
 #include "frame/records/job_text_record.h"
 #include "frame/records/shared_job_record.h"
 #include "maintenance/jobedit/jobedit_program_testing.h"
+#include "platform/datamanager/data_manager.h"
 #include "platform/editing/help_file.h"
 
 namespace maintenance::jobedit {
@@ -328,6 +330,102 @@ TEST_F(JobProgramRun, ClosingRemovesTicketsAndRefreshesTheEstimate) {
   EXPECT_EQ(estimate.substr(389, 1), "B");
   EXPECT_EQ(estimate.substr(778, 4), "0615");
   EXPECT_EQ(estimate.substr(101, 4), "kept");
+}
+
+// The tickets' removal is told on row 23 while it goes on, when a job is
+// closed and when it is deleted.
+TEST_F(JobProgramRun, TicketRemovalIsShownWhileItGoesOn) {
+  jt::InsertRecords(data.path(), "JOB",
+                    {Job("0012", "0040", "Brochure", "B"), Job("0012", "0041", "Poster", "B")});
+  jt::InsertRecords(data.path(), "JTCTL", {jt::Record(56, {{1, "001"}, {55, "Y"}})});
+  jt::InsertRecords(data.path(), "JTMASTER",
+                    {jt::Record(64, {{1, "00120040001"}}), jt::Record(64, {{1, "00120041001"}})});
+  jt::InsertRecords(data.path(), "JTICK", {"00120040", "00120041"});
+  frame::ChainArea chain = jt::StartedChain(data.path(), false);
+  chain.SuiteConfig[160] = '1';
+  const struct {
+    const char* keys;
+    const char* text;
+  } cases[] = {
+      {"<F4><F9><F2><Enter><Enter><Enter><Enter><Enter><Enter>C<Enter><F9><Esc><Esc>",
+       "Removing Job Ticket and any tasks for 0012-0040..."},
+      {"<F4>0012<Enter>0041<F9><F3>Y<Enter><Esc><Esc><Esc>",
+       "Removing Job Ticket and any tasks for 0012-0041..."},
+  };
+  for (const auto& c : cases) {
+    JobProgram program;
+    const jt::InProcessRun run = jt::RunJobEditInProcess(program, chain, c.keys);
+    EXPECT_TRUE(run.finished) << c.text;
+    EXPECT_TRUE(run.shown.EverShownAt(23, c.text)) << c.text;
+  }
+  EXPECT_TRUE(jt::ReadRecords(data.path(), "JTMASTER").empty());
+  EXPECT_TRUE(jt::ReadRecords(data.path(), "JTICK").empty());
+}
+
+// A dependent record that cannot be written refuses the change: the
+// operator is told (the whole message on the row) and edits the record
+// again with the values typed; nothing is written.
+TEST_F(JobProgramRun, UnwritableSecondaryJobRefusesTheChange) {
+  const std::string job = Job("0012", "0040", "Brochure", "B");
+  jt::InsertRecords(data.path(), "JOB", {job});
+  std::filesystem::remove(data / "XQJOB.DAT");
+  std::filesystem::remove(data / "XQJOB.IDX");
+  const jt::RunOutcome out = Run(
+      "<F4><F9><F2><Enter><Enter><Enter><Enter>Revised brochure<PgDn><PgDn><PgDn>Deliver to the dock"
+      "<F9><F9><Dump><Esc><Dump><Esc><Esc><Esc><Esc>");
+  EXPECT_NE(out.exit_status, -1);
+  ASSERT_GE(out.screens.size(), 2u);
+  const std::string message = out.Row(0, 23);
+  EXPECT_NE(message.find("XQJOB"), std::string::npos) << message;
+  EXPECT_EQ(message.substr(message.find_last_not_of(' ') - 11, 12), "Press <Esc>.") << message;
+  // Edited again: the status line of a change, the values as typed.
+  EXPECT_NE(out.Row(1, 24).find("<F9>=Completed"), std::string::npos) << out.Row(1, 24);
+  bool typed_shown = false;
+  for (const std::string& line : out.screens[1].text)
+    typed_shown = typed_shown || line.find("Revised brochure") != std::string::npos;
+  EXPECT_TRUE(typed_shown);
+  EXPECT_EQ(Jobs(), std::vector<std::string>{job});
+  EXPECT_TRUE(jt::ReadRecords(data.path(), "JOBTEXT").empty());  // written, then undone
+}
+
+// The job program whose ticket index becomes unreachable just before a
+// delete is written: another workstation holding the file, say.
+class TicketIndexLostAtTheWrite : public JobProgram {
+ public:
+  void OnFileOperation(forms::EditorContext& ctx) override {
+    if (ctx.frame.data.op == platform::kOpDelete) {
+      ctx.frame.data.op = platform::kOpClose;
+      frame::OpenJtTicketFile(ctx.frame, files.jt_ticket);
+      ctx.frame.data.op = platform::kOpDelete;
+    }
+    JobProgram::OnFileOperation(ctx);
+  }
+};
+
+// A dependent record that cannot be removed refuses the delete: the job
+// stays on the screen and on file, with the tickets already removed put back.
+TEST_F(JobProgramRun, UnremovableTicketRefusesTheDelete) {
+  const std::string job = Job("0012", "0040", "Brochure", "B");
+  jt::InsertRecords(data.path(), "JOB", {job});
+  jt::InsertRecords(data.path(), "JTCTL", {jt::Record(56, {{1, "001"}, {55, "Y"}})});
+  const std::vector<std::string> tickets = {jt::Record(64, {{1, "00120040001"}}),
+                                            jt::Record(64, {{1, "00120040002"}})};
+  jt::InsertRecords(data.path(), "JTMASTER", tickets);
+  jt::InsertRecords(data.path(), "JTICK", {"00120040"});
+  frame::ChainArea chain = jt::StartedChain(data.path(), false);
+  chain.SuiteConfig[160] = '1';
+  TicketIndexLostAtTheWrite program;
+  const jt::InProcessRun run =
+      jt::RunJobEditInProcess(program, chain, "<F4><F9><F3>Y<Enter><Esc><Esc><Esc>");
+  EXPECT_TRUE(run.finished);
+  EXPECT_TRUE(run.shown.EverShownAt(23, "JTICK"));
+  const std::vector<std::string> after = run.ScreenAfter("JTICK");
+  EXPECT_NE(after[10].find("Brochure"), std::string::npos) << after[10];
+  // The record-shown command loop, its first command highlighted.
+  EXPECT_NE(after[24].find("Press <Enter> to change this record."), std::string::npos) << after[24];
+  EXPECT_EQ(Jobs(), std::vector<std::string>{job});
+  EXPECT_EQ(jt::ReadRecords(data.path(), "JTMASTER"), tickets);
+  EXPECT_EQ(jt::ReadRecords(data.path(), "JTICK"), std::vector<std::string>{"00120040"});
 }
 
 // Making a job final without a completion date gives the hint; leaving the

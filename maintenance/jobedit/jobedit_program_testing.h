@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "forms/editor_testing.h"
 #include "frame/chain_area.h"
+#include "maintenance/jobedit/jobedit_program.h"
 #include "testing/data_files.h"
 #include "testing/headless_run.h"
 #include "testing/temp_dir.h"
@@ -31,5 +33,21 @@ frame::ChainArea StartedChain(const std::string& data_dir, bool pb);
 // `work`.
 RunOutcome RunJobEdit(const std::string& work, const frame::ChainArea& chain, const std::string& keys,
                       int timeout_ms = suite_testing::kDefaultTimeoutMs);
+
+// A run of the job program in this process, which keeps every screen the
+// operator was shown, also a text shown while work goes on and cleared
+// before the next key.
+struct InProcessRun {
+  forms::testing::ShownScreens shown;
+  bool finished = false;  // the run ended before the key script was spent
+  int error_number = 0;   // a program error that ended the run
+  // The first screen shown after one that holds `text` ("" lines when none).
+  std::vector<std::string> ScreenAfter(const std::string& text) const;
+};
+
+// Runs `program` (the job program, or one derived from it) as started with
+// `chain`, typing `keys`, in this process.
+InProcessRun RunJobEditInProcess(JobProgram& program, const frame::ChainArea& chain,
+                                 const std::string& keys);
 
 }  // namespace maintenance::jobedit::testing
