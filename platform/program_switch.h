@@ -72,9 +72,10 @@ std::optional<std::string> FindProgram(std::string_view name);
 // written then), ProgramError(kErrorSwitchFailed) when the chain file cannot
 // be written or the exec fails.
 //
-// The caller restores the terminal (Console::Shutdown) before calling: the
-// exec gives the next program a terminal in its normal state. A caller whose
-// switch fails can take the console up again.
+// The caller hands the terminal over (Console::HandOver) before calling:
+// the exec gives the next program a terminal in its normal modes, the last
+// screen still on it. A caller whose switch fails takes the console back
+// (Console::TakeBack).
 [[noreturn]] void SwitchToProgram(std::string_view name, std::string_view chain_bytes);
 
 }  // namespace platform
