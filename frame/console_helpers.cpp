@@ -47,8 +47,11 @@ void FieldColour(Frame& f) { SetColour(f, FieldPair(f)); }
 void PromptColour(Frame& f) { SetColour(f, f.prompt_colour); }
 void MessageColour(Frame& f) { SetColour(f, f.message_colour); }
 
+// A message often stands while the program works ("Searching..."): it is
+// shown at once, not at the next key read.
 void ShowMessage(Frame& f) {
   platform::RowMessageService(*f.console, f.console->CursorRow(), f.message, f.current_colour.attr());
+  f.console->Present();
 }
 
 void ClearAndShowMessage(Frame& f) {

@@ -35,7 +35,7 @@ ColourPair ListPair(const Frame& f);
 ColourPair NormalPair(const Frame& f);
 ColourPair FieldPair(const Frame& f);
 
-// Show f.message on the cursor's current line.
+// Show f.message on the cursor's current line, on the terminal at once.
 void ShowMessage(Frame& f);
 // ClearBottomLines, then ShowMessage: the message stands on line 25.
 void ClearAndShowMessage(Frame& f);

@@ -15,12 +15,24 @@ class HelpersTest : public ::testing::Test {
   void Keys(const std::string& script) {
     platform::HeadlessOptions options;
     options.exit_process = [](int) { throw std::logic_error("key script spent"); };
-    console_ = std::make_unique<platform::Console>(std::make_unique<platform::HeadlessBackend>(script, options));
+    auto backend = std::make_unique<platform::HeadlessBackend>(script, options);
+    backend_ = backend.get();
+    console_ = std::make_unique<platform::Console>(std::move(backend));
     f_.console = console_.get();
     f_.chain.WindowColours = {1, 2, 3, 4, 5, 6};
     f_.prompt_colour = {14, 0};
     f_.message_colour = {15, 4};
   }
+  // What the terminal would show now, row by row.
+  std::string Shown(int row, int col, int length) const {
+    std::string text;
+    for (int c = col; c < col + length; ++c) {
+      text += static_cast<char>(backend_->LastImage()[static_cast<std::size_t>((row - 1) * 80 + c - 1)].ch);
+    }
+    return text;
+  }
+
+  platform::HeadlessBackend* backend_ = nullptr;
   std::unique_ptr<platform::Console> console_;
   Frame f_;
 };
@@ -58,11 +70,14 @@ TEST_F(HelpersTest, MessageAndWaitShowsOnLine25UntilEnterOrEsc) {
   EXPECT_EQ(f_.console->TextAt(25, 1, 13), std::string(13, ' '));
 }
 
-TEST_F(HelpersTest, ClearAndShowMessageStandsOnLine25) {
+TEST_F(HelpersTest, ClearAndShowMessageStandsOnLine25AndIsShownAtOnce) {
+  // The program goes on to work with no key read: the message must be on
+  // the terminal already.
   Keys("");
   f_.console->SetCursor(3, 10);
-  ClearAndShowMessage(f_, "Loading next program.");
-  EXPECT_EQ(f_.console->TextAt(25, 1, 21), "Loading next program.");
+  ClearAndShowMessage(f_, "Searching for open POs...");
+  EXPECT_EQ(f_.console->TextAt(25, 1, 25), "Searching for open POs...");
+  EXPECT_EQ(Shown(25, 1, 25), "Searching for open POs...");
 }
 
 TEST(FreeFileNumber, HandsOutNumbersAndRaises246WhenNoneIsFree) {

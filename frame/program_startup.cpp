@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <exception>
+#include <string>
 
 #include "frame/console_helpers.h"
 #include "frame/runtime_bridge.h"
@@ -41,6 +42,22 @@ int ErrorNumberOf(std::exception_ptr e) {
   }
 }
 
+// The same, in words for the operator: "Program error 53: ...".
+std::string ErrorTextOf(std::exception_ptr e) {
+  const std::string internal = "Program error " + std::to_string(kErrorInternal);
+  try {
+    std::rethrow_exception(e);
+  } catch (const platform::ProgramError& error) {
+    std::string text = error.what();  // "program error N: what failed"
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".";
+  } catch (const std::exception& error) {
+    return internal + ": " + error.what() + ".";
+  } catch (...) {
+    return internal + ".";
+  }
+}
+
 // ErrorTrap: pre-check, the report, then SecondErrorTrap is in force. An
 // error inside these steps cannot be reported again; it is dropped.
 void ErrorTrap(Frame& f, const ProgramHooks& hooks, int number) {
@@ -59,10 +76,11 @@ void ErrorTrap(Frame& f, const ProgramHooks& hooks, int number) {
 }
 
 // SecondErrorTrap: true when the operator chose to end at once (Esc).
-bool SecondErrorTrap(Frame& f, int number) {
+// The key wait says what failed, since no report comes before it.
+bool SecondErrorTrap(Frame& f, int number, const std::string& what_failed) {
   f.error_number = number;
   ClearBottomLines(f);
-  f.key = runtime::ErrorKey(f);
+  f.key = runtime::ErrorKey(f, what_failed);
   return f.key == platform::keys::kEsc;
 }
 
@@ -161,7 +179,7 @@ int RunProgram(Frame& f, const ProgramHooks& hooks) {
         ErrorTrap(f, hooks, number);
         continue;
       }
-      if (SecondErrorTrap(f, number)) {
+      if (SecondErrorTrap(f, number, ErrorTextOf(std::current_exception()))) {
         ResetDataManager(f);  // stopping at once must leave no lock behind
         break;
       }

@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "frame/console_helpers.h"
+#include "frame/program_switch.h"
 #include "frame/suite_config.h"
 #include "platform/console/headless_backend.h"
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/console/keys.h"
+#include "platform/console/screen_dump.h"
 #include "platform/program_error.h"
+#include "platform/runtime/error_report_testing.h"
 
 namespace frame {
 namespace {
@@ -160,6 +163,33 @@ TEST_F(StartupTest, ErrorInMainIsReportedThenTheProgramEndsNormally) {
   EXPECT_NE(Screen().find("99"), std::string::npos);
 }
 
+TEST_F(StartupTest, ReportShowsTheLastDataManagerCallAndSavesTheScreenUnderIt) {
+  Keys("<Dump>x");
+  WriteChain(StartedChain());
+  ProgramHooks hooks;
+  hooks.main_routine = [](Frame& f) {
+    f.console->Write(12, 1, "UNDER THE REPORT", 0x07);
+    f.data.status = 4;
+    f.data.status2 = 7;
+    f.data.op = 5;
+    f.data.file_name = "JOB";
+    throw platform::ProgramError(99);
+  };
+  EXPECT_EQ(RunProgram(f_, hooks), kExitAfterError);
+  const auto screens = platform::ScreensInDump(Screen());
+  ASSERT_FALSE(screens.empty());
+  std::string report;
+  for (const std::string& line : screens[0].text) report += line + "\n";
+  // The trap hands on the status, the second status word, the CompanyCode,
+  // the op and the file name of the last call, and the slot at 10001.
+  const std::pair<const char*, const char*> shown[] = {
+      {"Error number:", "99"}, {"Status:", "4"}, {"Second status:", "7"},
+      {"Operation:", "5"},     {"File:", "JOB"}, {"Company:", "DEM"},
+  };
+  for (const auto& [label, value] : shown) EXPECT_EQ(platform::testing::ReportedValue(report, label), value) << label << "\n" << report;
+  EXPECT_EQ(f_.WorkArray[10001 + 11 * 80] & 0xFF, 'U');
+}
+
 TEST_F(StartupTest, ErrorWhileEndingWaitsForAKeyThenRepeatsOrStops) {
   // The first error is reported (x); the end fails again: any key (y)
   // repeats it; it fails once more, and Esc stops at once.
@@ -173,6 +203,47 @@ TEST_F(StartupTest, ErrorWhileEndingWaitsForAKeyThenRepeatsOrStops) {
   };
   EXPECT_EQ(RunProgram(f_, hooks), kExitAfterError);
   EXPECT_EQ(ends, 3);
+}
+
+TEST_F(StartupTest, FailedSwitchSaysWhatFailedAndWhichKeysDoWhat) {
+  // A switch to a program that is not there, and to one that is there but
+  // cannot be run: reported (x), tried again at the end and failing again,
+  // the key wait says so; y tries once more, Esc stops.
+  const std::string bin = dir_ + "/bin";
+  std::filesystem::create_directory(bin);
+  std::ofstream(bin + "/broken") << "";
+  std::filesystem::permissions(bin + "/broken", std::filesystem::perms::owner_all);
+  setenv("SUITE_PROGRAMS", bin.c_str(), 1);
+  struct Case {
+    const char* next;
+    const char* says;
+  } const cases[] = {
+      {"NOSUCH", "Program error 53: there is no program NOSUCH"},
+      {"BROKEN", "Program error 75: program BROKEN could not be started"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/screen.txt");
+    Keys("x<Dump>y<Dump><Esc>");
+    ChainArea chain = StartedChain();
+    chain.NextProgram = c.next;
+    WriteChain(chain);
+    int ends = 0;
+    ProgramHooks hooks;
+    hooks.end_step = [&](Frame& f) {
+      ++ends;
+      SwitchToNextProgram(f);
+    };
+    EXPECT_EQ(RunProgram(f_, hooks), kExitAfterError) << c.next;
+    EXPECT_EQ(ends, 3) << c.next;
+    int waits = 0;
+    for (const auto& screen : platform::ScreensInDump(Screen())) {
+      if (screen.text[24].find("<Esc> to end the program, or any other key to try again") == std::string::npos) continue;
+      ++waits;
+      EXPECT_EQ(screen.text[23].rfind(c.says, 0), 0u) << screen.text[23];
+    }
+    EXPECT_GE(waits, 2) << c.next;  // the end and each hand-over dump the screen too
+  }
+  unsetenv("SUITE_PROGRAMS");
 }
 
 TEST_F(StartupTest, EscAtTheSecondTrapClosesEveryFile) {

@@ -27,7 +27,9 @@ void ErrorReport(Frame& f, int number) {
                                        kFatalReportSlot, number);
 }
 
-std::string ErrorKey(Frame& f) { return platform::ErrorKeyService(*f.console); }
+std::string ErrorKey(Frame& f, const std::string& what_failed) {
+  return platform::ErrorKeyService(*f.console, what_failed);
+}
 
 void SwitchTo(Frame& f, const std::string& name) {
   // A name padded with blanks from a fixed-width field names the same program.
@@ -36,11 +38,17 @@ void SwitchTo(Frame& f, const std::string& name) {
   // Checked while the console still stands, so that the trap can show the
   // report of a switch to a program that is not there.
   if (!platform::FindProgram(trimmed)) {
-    throw platform::ProgramError(platform::kErrorNoSuchProgram, "no program " + trimmed);
+    throw platform::ProgramError(platform::kErrorNoSuchProgram, platform::NoSuchProgramText(trimmed));
   }
   const std::string bytes = f.chain.Serialize();
-  f.console->Shutdown();
-  platform::SwitchToProgram(trimmed, bytes);
+  // The screen ("Loading next program.") stays up while the next one starts.
+  f.console->HandOver();
+  try {
+    platform::SwitchToProgram(trimmed, bytes);
+  } catch (...) {
+    f.console->TakeBack();
+    throw;
+  }
 }
 
 }  // namespace frame::runtime

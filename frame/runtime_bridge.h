@@ -21,12 +21,13 @@ std::unique_ptr<platform::DataManager> OpenDataManager(const std::string& data_p
 // report up until the operator presses a key.
 void ErrorReport(Frame& f, int number);
 
-// The key wait of the second trap; the key text.
-std::string ErrorKey(Frame& f);
+// The key wait of the second trap, saying what failed; the key text.
+std::string ErrorKey(Frame& f, const std::string& what_failed);
 
 // Replace this process with the suite program `name`, handing it `chain`.
 // Everything that can be checked (the name, the program's presence) is
-// checked before the terminal is restored; a failure is a ProgramError.
+// checked before the terminal is handed over; a failure is a ProgramError,
+// with the console taken back for the trap's report.
 void SwitchTo(Frame& f, const std::string& name);
 
 }  // namespace frame::runtime

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files/file_ops.h"
@@ -57,7 +59,7 @@ std::string MakePrivateChainFile() {
   std::string name = dir + "/suite-chain.XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) {
-    throw ProgramError(kErrorSwitchFailed, "chain file not created: " + std::string(std::strerror(errno)));
+    throw ProgramError(kErrorSwitchFailed, "the chain file could not be made: " + std::string(std::strerror(errno)));
   }
   ::close(fd);
   if (::setenv(kChainEnv, name.c_str(), 1) != 0) {
@@ -67,7 +69,76 @@ std::string MakePrivateChainFile() {
   return name;
 }
 
+// The chain's running program, for the owner's signal handler.
+volatile sig_atomic_t chain_child = 0;
+
+constexpr std::array<int, 4> kPassedOnSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void PassOnSignal(int sig) {
+  if (chain_child > 0) ::kill(static_cast<pid_t>(chain_child), sig);
+}
+
+// End this process as the chain ended: its exit status, or its signal.
+[[noreturn]] void EndAs(int wait_status) {
+  if (WIFSIGNALED(wait_status)) {
+    const int sig = WTERMSIG(wait_status);
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+  }
+  ::_exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1);
+}
+
+[[noreturn]] void WaitForTheChainThenRemove(pid_t child, const std::string& path, const sigset_t& mask) {
+  chain_child = child;
+  for (int sig : kPassedOnSignals) {
+    struct sigaction found {};
+    ::sigaction(sig, nullptr, &found);
+    if (found.sa_handler == SIG_IGN) continue;  // ignored by whoever started us: the chain ignores it too
+    struct sigaction action {};
+    action.sa_handler = PassOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(sig, &action, nullptr);
+  }
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0) {
+    if (errno != EINTR) {
+      wait_status = 0;
+      break;
+    }
+  }
+  chain_child = 0;
+  ::unlink(path.c_str());
+  EndAs(wait_status);
+}
+
 }  // namespace
+
+void OwnChainFile() {
+  if (!EnvOrEmpty(kChainEnv).empty()) return;
+  const std::string path = MakePrivateChainFile();
+  // A signal that comes before the parent passes signals on waits for it.
+  sigset_t passed_on, before;
+  sigemptyset(&passed_on);
+  for (int sig : kPassedOnSignals) sigaddset(&passed_on, sig);
+  ::sigprocmask(SIG_BLOCK, &passed_on, &before);
+  std::fflush(nullptr);  // or the child would write out the same output again
+  const pid_t child = ::fork();
+  if (child <= 0) {
+    const int error = errno;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (child == 0) return;
+    ::unlink(path.c_str());
+    ::unsetenv(kChainEnv);
+    throw ProgramError(kErrorSwitchFailed, "the chain file could not be kept: " + std::string(std::strerror(error)));
+  }
+  WaitForTheChainThenRemove(child, path, before);
+}
 
 std::optional<std::string> ReadChainFile() {
   const std::string path = EnvOrEmpty(kChainEnv);
@@ -88,7 +159,7 @@ void WriteChainFile(std::string_view chain_bytes) {
   std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".suite-chain.XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    throw ProgramError(kErrorSwitchFailed, "chain file not written: " + std::string(std::strerror(errno)));
+    throw ProgramError(kErrorSwitchFailed, "the chain file could not be written: " + std::string(std::strerror(errno)));
   }
   const bool written = WriteAllTo(fd, chain_bytes) && ::fsync(fd) == 0;
   const int error = errno;
@@ -96,7 +167,8 @@ void WriteChainFile(std::string_view chain_bytes) {
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     const int rename_error = written ? errno : error;
     ::unlink(temp.c_str());
-    throw ProgramError(kErrorSwitchFailed, "chain file " + path + " not written: " + std::strerror(rename_error));
+    throw ProgramError(kErrorSwitchFailed,
+                       "the chain file " + path + " could not be written: " + std::strerror(rename_error));
   }
   SyncDirectoryOf(path);
 }
@@ -108,6 +180,11 @@ bool IsValidProgramName(std::string_view name) {
     if (!ok) return false;
   }
   return true;
+}
+
+std::string NoSuchProgramText(std::string_view name) {
+  if (!IsValidProgramName(name)) return "\"" + std::string(name) + "\" is not the name of a program";
+  return "there is no program " + std::string(name) + " to start";
 }
 
 std::optional<std::string> ProgramFileName(std::string_view name) {
@@ -143,17 +220,15 @@ std::optional<std::string> FindProgram(std::string_view name) {
 }
 
 void SwitchToProgram(std::string_view name, std::string_view chain_bytes) {
-  if (!IsValidProgramName(name)) {
-    throw ProgramError(kErrorNoSuchProgram, "not a program name: \"" + std::string(name) + "\"");
-  }
   const std::optional<std::string> path = FindProgram(name);
-  if (!path) throw ProgramError(kErrorNoSuchProgram, "no program " + std::string(name));
+  if (!path) throw ProgramError(kErrorNoSuchProgram, NoSuchProgramText(name));
   WriteChainFile(chain_bytes);
   const std::string argv0 = *ProgramFileName(name);
   char* const argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
   std::fflush(nullptr);  // output still buffered here would be lost with the process image
   ::execv(path->c_str(), argv);
-  throw ProgramError(kErrorSwitchFailed, "cannot start " + *path + ": " + std::strerror(errno));
+  throw ProgramError(kErrorSwitchFailed,
+                     "program " + std::string(name) + " could not be started: " + std::strerror(errno));
 }
 
 }  // namespace platform

@@ -23,6 +23,18 @@ inline constexpr const char* kMenuProgram = "suitemenu";
 inline constexpr int kErrorNoSuchProgram = 53;   // bad name, or no executable of that name
 inline constexpr int kErrorSwitchFailed = 75;    // chain file not written, or the start failed
 
+// The first program of a run (the menu, started from a shell) owns the
+// chain file: with SUITE_CHAIN unset or empty, a private file is made and
+// named in SUITE_CHAIN, and the process forks. The child returns and goes on
+// as the program; it and every program it becomes by a switch (the menu
+// again, too) use that one file. The parent waits until the last of them
+// has ended, however it ended, removes the file and ends the same way (the
+// same exit status, or the same signal); SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// sent to it are passed on to the running program. With a chain file named
+// already, it returns at once and owns nothing: the file belongs to whoever
+// named it. Throws ProgramError(kErrorSwitchFailed) when no file can be made.
+void OwnChainFile();
+
 // The bytes of the chain file named by SUITE_CHAIN; nothing when the
 // variable is unset or empty or the file cannot be read.
 std::optional<std::string> ReadChainFile();
@@ -36,6 +48,10 @@ void WriteChainFile(std::string_view chain_bytes);
 
 // 1 to 8 ASCII letters and digits.
 bool IsValidProgramName(std::string_view name);
+
+// The words of a failed switch to `name` for want of the program, as the
+// error traps show them.
+std::string NoSuchProgramText(std::string_view name);
 
 // The executable's file name for a program name: lower case, the four menu
 // names mapped to "suitemenu". Nothing for an invalid name.
@@ -56,9 +72,10 @@ std::optional<std::string> FindProgram(std::string_view name);
 // written then), ProgramError(kErrorSwitchFailed) when the chain file cannot
 // be written or the exec fails.
 //
-// The caller restores the terminal (Console::Shutdown) before calling: the
-// exec gives the next program a terminal in its normal state. A caller whose
-// switch fails can take the console up again.
+// The caller hands the terminal over (Console::HandOver) before calling:
+// the exec gives the next program a terminal in its normal modes, the last
+// screen still on it. A caller whose switch fails takes the console back
+// (Console::TakeBack).
 [[noreturn]] void SwitchToProgram(std::string_view name, std::string_view chain_bytes);
 
 }  // namespace platform

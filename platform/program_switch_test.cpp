@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,46 @@ TEST_F(ProgramSwitchTest, UnwritableChainFileIsASwitchError) {
   });
   EXPECT_EQ(status, kErrorSwitchFailed);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ran"));
+}
+
+TEST_F(ProgramSwitchTest, ChainFileOwnerRemovesItAndEndsAsTheChainEnded) {
+  // The child of OwnChainFile is the chain; the process that called it
+  // waits, removes the file and ends the same way.
+  const std::string tmp = (dir_ / "tmp").string();
+  struct Case {
+    int signal;  // 0: the chain exits with status 7
+    int status;
+  } const cases[] = {{0, 7}, {SIGTERM, 200 + SIGTERM}, {SIGKILL, 200 + SIGKILL}};
+  for (const Case& c : cases) {
+    std::filesystem::create_directory(tmp);
+    const int status = InChild([&] {
+      ::unsetenv(kChainEnv);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      const pid_t owner = ::getpid();
+      OwnChainFile();
+      if (::getpid() == owner) ::_exit(1);  // returned in the owner
+      const char* path = std::getenv(kChainEnv);
+      if (!path || !std::filesystem::exists(path)) ::_exit(2);
+      if (c.signal != 0) ::raise(c.signal);
+      ::_exit(7);
+    });
+    EXPECT_EQ(status, c.status) << c.signal;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << c.signal;
+    std::filesystem::remove_all(tmp);
+  }
+}
+
+TEST_F(ProgramSwitchTest, NamedChainFileIsNotOwned) {
+  const std::string chain_path = (dir_ / "CHAIN").string();
+  std::ofstream(chain_path) << "theirs";
+  const int status = InChild([&] {
+    ::setenv(kChainEnv, chain_path.c_str(), 1);
+    const pid_t before = ::getpid();
+    OwnChainFile();
+    ::_exit(::getpid() == before ? 0 : 1);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Read("CHAIN"), "theirs");
 }
 
 TEST_F(ProgramSwitchTest, ReadChainFile) {

@@ -115,6 +115,37 @@ TEST_F(MenuTest, MenuNamesStartTheMenuAgain) {
   EXPECT_EQ(Chain().NextProgram, "CLILIST");
 }
 
+TEST_F(MenuTest, ChainFileItMadeIsRemovedWhenTheRunEnds) {
+  // Started from a shell (no SUITE_CHAIN), the menu makes the chain file in
+  // the temporary directory; whichever program the run ends in, and however
+  // (here 86: the script spent in the menu started again), the file goes and
+  // the run's exit status is the last program's.
+  fs::create_symlink(BinDir() + "/chainrelay", bin_ + "/rptopts");
+  struct Case {
+    const char* keys;
+    int exit_status;
+  } const cases[] = {
+      {"<Esc>", 0},           // the menu alone
+      {"FF<Enter>", 0},       // FATALERR, which ends the run
+      {"C<Enter><Esc>", 0},   // the relay, then the menu again, ended there
+      {"C<Enter>", 86},       // the same, the menu again waiting for a key
+  };
+  for (const Case& c : cases) {
+    const std::string tmp = dir_ / "tmp";
+    fs::create_directory(tmp);
+    auto env = HeadlessEnv(dir_, c.keys);
+    env["SUITE_CHAIN"] = kUnset;
+    env["SUITE_PROGRAMS"] = kUnset;
+    env["SUITE_CONFIG"] = kUnset;
+    env["TMPDIR"] = tmp;
+    env["CHAINRELAY_NEXT"] = "XQMMENU";
+    const RunResult r = RunProgram(bin_ + "/suitemenu", {dir_ / "suite.cfg"}, env);
+    EXPECT_EQ(r.exit_status, c.exit_status) << c.keys;
+    EXPECT_TRUE(fs::is_empty(tmp)) << c.keys << ": " << fs::directory_iterator(tmp)->path();
+    fs::remove_all(tmp);
+  }
+}
+
 TEST_F(MenuTest, BadConfigurationIsRefusedBeforeTheScreen) {
   WriteFile(dir_ / "suite.cfg", "company_code = DEM\nnetwork_flag = lots\n");
   const RunResult r = RunMenu("<Esc>");

@@ -90,12 +90,13 @@ void StartProgram(MenuState& m) {
   chain.StartMode = plan.start_mode;
   chain.NextProgram = plan.next_program;
   const std::string bytes = chain.Serialize();
-  m.frame.console->Shutdown();
+  // The menu stays on the screen until the program draws its own.
+  m.frame.console->HandOver();
   try {
     platform::SwitchToProgram(plan.switch_to, bytes);
   } catch (const platform::ProgramError& e) {
-    std::cerr << "suitemenu: " << program.name << " could not be started (" << e.what() << ")\n";
-    std::exit(1);
+    m.frame.console->TakeBack();
+    m.note = e.what();
   }
 }
 
@@ -142,6 +143,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   ExportSettings(m.settings);
+  // The first menu of a run keeps the chain file until the run is over.
+  try {
+    platform::OwnChainFile();
+  } catch (const platform::ProgramError& e) {
+    std::cerr << "suitemenu: " << e.what() << "\n";
+    return 1;
+  }
 
   frame::Frame& f = m.frame;
   f.owned_console = platform::Console::FromEnvironment();

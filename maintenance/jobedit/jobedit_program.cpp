@@ -72,9 +72,11 @@ void ShowRowMessage(EditorContext& ctx, const RowMessage& m) {
   ClearRow23(ctx);
 }
 
+// A text that stands while the program works: on the terminal at once.
 void ShowRowText(EditorContext& ctx, const std::string& text, std::uint8_t attr) {
   ClearRow23(ctx);
   ctx.frame.console->Write(23, 1, text, attr);
+  ctx.frame.console->Present();
 }
 
 bool ConfigIs(const EditorContext& ctx, int position, char c) {

@@ -42,6 +42,7 @@ void Console::Write(int row, int col, std::string_view cp437, std::uint8_t attr)
     if (c < 1) continue;
     image_[CellIndex(row, static_cast<int>(c))] = Cell{static_cast<std::uint8_t>(cp437[i]), attr};
   }
+  Drawn();
 }
 
 void Console::Fill(int row, int col, int height, int width, std::uint8_t ch, std::uint8_t attr) {
@@ -53,12 +54,19 @@ void Console::Fill(int row, int col, int height, int width, std::uint8_t ch, std
       image_[CellIndex(static_cast<int>(r), static_cast<int>(c))] = Cell{ch, attr};
     }
   }
+  Drawn();
 }
 
 void Console::Clear(std::uint8_t attr) {
   image_.fill(Cell{' ', attr});
   cursor_row_ = 1;
   cursor_col_ = 1;
+  Drawn();
+}
+
+void Console::SetImage(const ScreenImage& image) {
+  image_ = image;
+  Drawn();
 }
 
 Cell Console::At(int row, int col) const {
@@ -78,6 +86,12 @@ std::string Console::TextAt(int row, int col, int length) const {
 void Console::SetCursor(int row, int col) {
   cursor_row_ = std::clamp(row, 1, kScreenRows);
   cursor_col_ = std::clamp(col, 1, kScreenCols);
+  Drawn();
+}
+
+void Console::ShowCursor(bool visible) {
+  cursor_visible_ = visible;
+  Drawn();
 }
 
 void Console::Print(std::string_view cp437, std::uint8_t attr) {
@@ -86,7 +100,22 @@ void Console::Print(std::string_view cp437, std::uint8_t attr) {
   cursor_col_ = static_cast<int>(std::min<long>(next, kScreenCols));
 }
 
-void Console::Present() { backend_->Show(image_, cursor_row_, cursor_col_, cursor_visible_); }
+void Console::Present() {
+  unshown_since_.reset();
+  if (handed_over_) return;
+  backend_->Show(image_, cursor_row_, cursor_col_, cursor_visible_);
+}
+
+// No thread and no timer: a program that draws while it works comes back
+// here often, and one that goes quiet has shown its message (Present).
+void Console::Drawn() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!unshown_since_) {
+    unshown_since_ = now;
+  } else if (now - *unshown_since_ >= kOngoingDrawInterval) {
+    Present();
+  }
+}
 
 std::optional<std::string> Console::PollKey() {
   Present();
@@ -119,6 +148,20 @@ void Console::Shutdown() {
   shut_down_ = true;
   Present();
   backend_->Shutdown();
+}
+
+void Console::HandOver() {
+  if (shut_down_ || handed_over_) return;
+  Present();
+  handed_over_ = true;
+  backend_->HandOver();
+}
+
+void Console::TakeBack() {
+  if (shut_down_ || !handed_over_) return;
+  handed_over_ = false;
+  backend_->TakeBack();
+  Present();
 }
 
 }  // namespace platform

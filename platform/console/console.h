@@ -33,7 +33,8 @@ inline std::uint8_t MakeAttr(int fg, int bg) {
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
-  // Show the image; called before every key read and on Present().
+  // Show the image; called before every key read, on Present(), and while
+  // a program keeps drawing without either (Console).
   virtual void Show(const ScreenImage& image, int cursor_row, int cursor_col, bool cursor_visible) = 0;
   // A key text when one is waiting, else nothing. Never waits.
   virtual std::optional<std::string> PollKey() = 0;
@@ -47,7 +48,17 @@ class ConsoleBackend {
   virtual std::chrono::system_clock::time_point Now() = 0;
   // Restore the terminal; safe to call more than once.
   virtual void Shutdown() = 0;
+  // A program switch is about to replace this process: leave the screen as
+  // it was shown last, for the next program to draw over, and everything
+  // else as Shutdown does. TakeBack resumes after a switch that failed.
+  // A backend with no screen to keep shuts down and takes nothing back.
+  virtual void HandOver() { Shutdown(); }
+  virtual void TakeBack() {}
 };
+
+// While a program keeps drawing without asking for a key (a long piece of
+// work that shows its progress), what it drew is shown at least this often.
+inline constexpr std::chrono::milliseconds kOngoingDrawInterval{100};
 
 // Exit status of a headless run whose key script ran out while the program
 // was still waiting for a key.
@@ -70,16 +81,18 @@ class Console {
   Cell At(int row, int col) const;
   std::string TextAt(int row, int col, int length) const;
   const ScreenImage& Image() const { return image_; }
-  void SetImage(const ScreenImage& image) { image_ = image; }
+  void SetImage(const ScreenImage& image);
 
   void SetCursor(int row, int col);
   int CursorRow() const { return cursor_row_; }
   int CursorCol() const { return cursor_col_; }
-  void ShowCursor(bool visible) { cursor_visible_ = visible; }
+  void ShowCursor(bool visible);
   bool CursorVisible() const { return cursor_visible_; }
   // Write at the cursor and move it past the text (like a PRINT with ";").
   void Print(std::string_view cp437, std::uint8_t attr);
 
+  // Show what was drawn now. Programs call it after a message that stands
+  // while they work; key reads and idling show the screen anyway.
   void Present();
 
   // Keyboard.
@@ -93,15 +106,27 @@ class Console {
   std::chrono::system_clock::time_point Now();
 
   void Shutdown();
+  // Before a program switch: show the screen and leave it standing while
+  // the terminal goes back to its own modes for the next program. After a
+  // switch that failed, TakeBack makes the console usable again.
+  void HandOver();
+  void TakeBack();
   ConsoleBackend& backend() { return *backend_; }
 
  private:
+  // Every drawing call: the change is shown at the latest once it has waited
+  // kOngoingDrawInterval, by the first drawing call after that.
+  void Drawn();
+
   std::unique_ptr<ConsoleBackend> backend_;
   ScreenImage image_{};
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = true;
   bool shut_down_ = false;
+  bool handed_over_ = false;
+  // When the oldest change not yet shown was made; nothing when all is shown.
+  std::optional<std::chrono::steady_clock::time_point> unshown_since_;
 };
 
 }  // namespace platform

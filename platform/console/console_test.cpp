@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,6 +553,52 @@ TEST(TerminalConsole, ShowsCp437AsUnicodeAndPutsTheTerminalBack) {
   EXPECT_THAT(run.output, testing::HasSubstr("\u2554\u2550\u2557"));
   EXPECT_THAT(run.output, testing::HasSubstr("\x1b[?1049h"));                 // took over the screen
   EXPECT_LT(run.output.find("READY"), run.output.rfind("\x1b[?1049l"));  // and gave it back
+}
+
+TEST(TerminalConsole, ShowsWhatAProgramDrawsWhileItWorks) {
+  // A program at work draws its progress and reads no key for a while; it
+  // then stops without drawing again: what reached the terminal was drawn
+  // while it worked.
+  PtyRun run = RunOnPty("xterm-256color", "", [] {
+    auto console = Console::FromEnvironment().release();
+    for (int row = 1; row <= 20; ++row) {
+      console->Write(row, 1, "PROGRESS-" + std::to_string(100 + row), 0x07);
+      std::this_thread::sleep_for(milliseconds(30));
+    }
+    _exit(0);
+  });
+  ASSERT_FALSE(run.outcome.timed_out);
+  int shown = 0;
+  for (int row = 1; row <= 20; ++row) shown += run.output.find("PROGRESS-" + std::to_string(100 + row)) != std::string::npos;
+  EXPECT_GE(shown, 10) << run.output;
+}
+
+TEST(TerminalConsole, HandedOverScreenStaysAndIsTakenBackWhenTheSwitchFails) {
+  PtyRun run = RunOnPty("xterm-256color", "k", [] {
+    auto console = Console::FromEnvironment();
+    console->Write(10, 30, "LOADING", 0x07);
+    console->HandOver();
+    // The next program would find the terminal in its own modes.
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    std::printf("MODES echo=%d icanon=%d\n", (modes.c_lflag & ECHO) != 0, (modes.c_lflag & ICANON) != 0);
+    std::fflush(stdout);
+    console->TakeBack();
+    console->Write(1, 1, "READY", 0x07);
+    const std::string key = console->WaitKey();
+    console->Shutdown();
+    std::printf("KEY[%s]\n", key.c_str());
+  });
+  ASSERT_FALSE(run.outcome.timed_out);
+  EXPECT_EQ(run.outcome.status, 0);
+  const auto loading = run.output.find("LOADING");
+  const auto modes = run.output.find("MODES echo=1 icanon=1");
+  ASSERT_NE(loading, std::string::npos) << run.output;
+  ASSERT_NE(modes, std::string::npos) << run.output;
+  EXPECT_LT(loading, modes);
+  // The screen was not given back between the two.
+  EXPECT_EQ(run.output.substr(loading, modes - loading).find("\x1b[?1049l"), std::string::npos);
+  EXPECT_THAT(run.output, testing::HasSubstr("KEY[k]"));
 }
 
 TEST(TerminalConsole, DrawsOnTerminalsWithFewerColours) {

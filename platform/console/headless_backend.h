@@ -57,6 +57,8 @@ class HeadlessBackend : public ConsoleBackend {
   void Tone(int hz, int ms) override;
   std::chrono::system_clock::time_point Now() override;
   void Shutdown() override;
+  // A switch that failed: the run goes on, and dumps again when it ends.
+  void TakeBack() override { shut_down_ = false; }
 
   // Appends the last shown screen to the dump file.
   void Dump();

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <ncurses.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -215,30 +216,25 @@ class TerminalBackend : public ConsoleBackend {
   ~TerminalBackend() override { Shutdown(); }
 
   void Show(const ScreenImage& image, int cursor_row, int cursor_col, bool cursor_visible) override {
-    if (shut_down_) return;
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int col = 0; col < kScreenCols; ++col) {
-        const std::size_t i = static_cast<std::size_t>(row * kScreenCols + col);
-        if (have_shown_ && image[i] == shown_[i]) continue;
-        DrawCell(row, col, image[i]);
-      }
-    }
-    shown_ = image;
-    have_shown_ = true;
-    curs_set(cursor_visible ? 1 : 0);
-    wmove(stdscr, cursor_row - 1, cursor_col - 1);
-    wrefresh(stdscr);
+    if (shut_down_ || handed_over_) return;
+    image_ = image;
+    cursor_row_ = cursor_row;
+    cursor_col_ = cursor_col;
+    cursor_visible_ = cursor_visible;
+    have_image_ = true;
+    FollowTerminalSize();
+    Draw();
   }
 
   std::optional<std::string> PollKey() override {
-    if (shut_down_) return std::nullopt;
+    if (shut_down_ || handed_over_) return std::nullopt;
     while (pending_.empty() && ReadInput(0)) {
     }
     return TakePending();
   }
 
   void Idle(int ms) override {
-    if (shut_down_ || !pending_.empty()) return;
+    if (shut_down_ || handed_over_ || !pending_.empty()) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0));
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -250,7 +246,7 @@ class TerminalBackend : public ConsoleBackend {
 
   void FlushTypeAhead() override {
     pending_.clear();
-    if (!shut_down_) flushinp();
+    if (!shut_down_ && !handed_over_) flushinp();
   }
 
   void Beep() override { Bell(); }
@@ -269,6 +265,24 @@ class TerminalBackend : public ConsoleBackend {
     RemoveRestoreHandlers();
     delscreen(screen_);
     screen_ = nullptr;
+  }
+
+  // The terminal's own modes go back (the next program takes them as the
+  // ones to restore when it ends), but not the normal screen: what this
+  // program showed last ("Loading next program.") stays up until the next
+  // program draws. A fatal signal meanwhile still restores everything.
+  void HandOver() override {
+    if (shut_down_ || handed_over_) return;
+    handed_over_ = true;
+    reset_shell_mode();
+  }
+
+  void TakeBack() override {
+    if (shut_down_ || !handed_over_) return;
+    handed_over_ = false;
+    reset_prog_mode();
+    drawn_valid_ = false;
+    clearok(curscr, TRUE);
   }
 
  private:
@@ -326,6 +340,13 @@ class TerminalBackend : public ConsoleBackend {
   // Reads one input event within timeout_ms and queues the key it makes.
   // False when nothing came.
   bool ReadInput(int timeout_ms) {
+    const bool read = ReadOneInput(timeout_ms);
+    // Keys typed while the screen cannot be seen whole are not taken.
+    if (TooSmall()) pending_.clear();
+    return read;
+  }
+
+  bool ReadOneInput(int timeout_ms) {
     wint_t ch = 0;
     const int got = ReadChar(timeout_ms, ch);
     if (got == ERR) return false;
@@ -382,12 +403,66 @@ class TerminalBackend : public ConsoleBackend {
     return key;
   }
 
+  // After a resize the terminal's cells are not what was drawn: all of it
+  // is drawn again (or the size notice, when it became too small).
   void Redraw() {
+    drawn_valid_ = false;
     clearok(curscr, TRUE);
-    if (!have_shown_) return;
-    for (int row = 0; row < kScreenRows; ++row) {
-      for (int col = 0; col < kScreenCols; ++col) DrawCell(row, col, shown_[static_cast<std::size_t>(row * kScreenCols + col)]);
+    if (have_image_) Draw();
+  }
+
+  // The size the terminal has now, followed also while the program works
+  // and reads no keys (curses learns of a resize only when it reads).
+  void FollowTerminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row == LINES && size.ws_col == COLS) return;
+    resizeterm(size.ws_row, size.ws_col);
+    drawn_valid_ = false;
+    clearok(curscr, TRUE);
+  }
+
+  bool TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
+
+  void Draw() {
+    if (TooSmall()) {
+      DrawSizeNotice();
+      return;
     }
+    for (int row = 0; row < kScreenRows; ++row) {
+      for (int col = 0; col < kScreenCols; ++col) {
+        const std::size_t i = static_cast<std::size_t>(row * kScreenCols + col);
+        if (drawn_valid_ && image_[i] == drawn_[i]) continue;
+        DrawCell(row, col, image_[i]);
+      }
+    }
+    drawn_ = image_;
+    drawn_valid_ = true;
+    curs_set(cursor_visible_ ? 1 : 0);
+    wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
+    wrefresh(stdscr);
+  }
+
+  // A terminal smaller than the screen would lose rows and columns without
+  // a word: it shows what it needs instead, until it is large enough.
+  void DrawSizeNotice() {
+    werase(stdscr);
+    const std::string lines[] = {
+        "This program needs a terminal",
+        "of " + std::to_string(kScreenCols) + " x " + std::to_string(kScreenRows) + " characters;",
+        "this one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+        "Make it larger to go on.",
+    };
+    int row = 0;
+    for (const std::string& line : lines) {
+      if (row >= LINES) break;
+      for (int col = 0; col < static_cast<int>(line.size()) && col < COLS; ++col) {
+        DrawCell(row, col, Cell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(col)]), 0x0F});
+      }
+      ++row;
+    }
+    drawn_valid_ = false;
+    curs_set(0);
     wrefresh(stdscr);
   }
 
@@ -403,10 +478,18 @@ class TerminalBackend : public ConsoleBackend {
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
   ColourMode colours_ = ColourMode::kNone;
-  ScreenImage shown_{};
-  bool have_shown_ = false;
+  // The program's screen as last shown to us, and what the terminal's
+  // cells hold of it (not valid after a resize or the size notice).
+  ScreenImage image_{};
+  int cursor_row_ = 1;
+  int cursor_col_ = 1;
+  bool cursor_visible_ = true;
+  bool have_image_ = false;
+  ScreenImage drawn_{};
+  bool drawn_valid_ = false;
   std::deque<std::string> pending_;
   bool shut_down_ = false;
+  bool handed_over_ = false;
   bool rang_once_ = false;
   std::chrono::steady_clock::time_point last_bell_{};
 };

@@ -67,6 +67,13 @@ std::string ErrorReportService(Console& console, int status, int status2, std::s
   return ErrorReportService(console, work_array, slot, report);
 }
 
-std::string ErrorKeyService(Console& console) { return console.WaitKey(); }
+std::string ErrorKeyService(Console& console, std::string_view what_failed) {
+  const std::uint8_t attr = MakeAttr(kWhite, kRed);
+  RowMessageService(console, 24, std::string(what_failed.substr(0, kScreenCols - 1)), attr);
+  RowMessageService(console, 25, "Press <Esc> to end the program, or any other key to try again.", attr);
+  console.ShowCursor(false);
+  console.FlushKeys();
+  return console.WaitKey();
+}
 
 }  // namespace platform

@@ -46,7 +46,10 @@ std::string ErrorReportService(Console& console, int status, int status2,
                                std::string_view company_code, int op, std::string_view file_name,
                                std::span<std::uint16_t> work_array, int slot, int error_number);
 
-// Waits for a key and returns it.
-std::string ErrorKeyService(Console& console);
+// The key wait of a program that failed again while ending: line 24 tells
+// what failed (cut to the line), line 25 which keys do what (Esc ends the
+// program at once, any other key tries the end again); waits for a key,
+// flushing keys typed ahead, and returns it.
+std::string ErrorKeyService(Console& console, std::string_view what_failed);
 
 }  // namespace platform
