@@ -596,10 +596,7 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
   }
   const std::string client = job().client_code(), number = job().job_number();
   const bool removes_tickets = state.pending->removes_tickets;
-  if (removes_tickets) {
-    ShowRowText(ctx, TicketRemovalText(client, number), forms::NormalAttr(ctx));
-    f.console->Present();  // the removal may take a while: let it be seen
-  }
+  if (removes_tickets) ShowRowText(ctx, TicketRemovalText(client, number), forms::NormalAttr(ctx));
   JobFilesStore store(f, files);
   const std::string job_record = files.job.record;
   const WriteOutcome out = WriteJobWithDependents(store, *state.pending, [&] {
