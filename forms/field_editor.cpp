@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "forms/editor_screen.h"
+#include "forms/lookup_service.h"
 #include "forms/record_editor.h"
 #include "platform/console/keys.h"
 #include "platform/editing/field_checks.h"
@@ -159,7 +160,7 @@ void ValidateValue(EditorContext& ctx) { ctx.HookResult = ValueAccepted(ctx) ? k
 
 void ShowLookup(EditorContext& ctx) {
   const std::string before = ctx.EditText;
-  ctx.pending_error = pe::LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
+  ctx.pending_error = LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
   TakeChosenText(ctx, before);
 }
 
