@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "forms/editor_screen.h"
+#include "forms/lookup_service.h"
 #include "forms/record_editor.h"
 #include "platform/console/keys.h"
 #include "platform/editing/field_checks.h"
@@ -146,11 +147,11 @@ bool ValueAccepted(EditorContext& ctx) {
   const std::string value = ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength));
   if (type == pe::kTypeText) {
     if (value < f.Low || value > f.High) return false;
-  } else {
+  } else if (f.High != pe::kTopValue) {
+    // Numbers are limited only together with a High: then an empty Low reads
+    // as 0, and without a High no Low applies.
     const double v = pe::NumericValue(value);
-    // A Low limit holds also when there is no High limit.
-    if (!IsBlankText(f.Low) && v < pe::NumericValue(f.Low)) return false;
-    if (f.High != pe::kTopValue && v > pe::NumericValue(f.High)) return false;
+    if (v < pe::NumericValue(f.Low) || v > pe::NumericValue(f.High)) return false;
   }
   return true;
 }
@@ -159,7 +160,7 @@ void ValidateValue(EditorContext& ctx) { ctx.HookResult = ValueAccepted(ctx) ? k
 
 void ShowLookup(EditorContext& ctx) {
   const std::string before = ctx.EditText;
-  ctx.pending_error = pe::LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
+  ctx.pending_error = LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
   TakeChosenText(ctx, before);
 }
 
@@ -268,6 +269,90 @@ void DispatchFieldType(EditorContext& ctx) {
   }
 }
 
+// One field of a pass: edited (or taken, or skipped), checked, handed to
+// the program's after-field routine, and the next field chosen. False when
+// the operator gave the pass up with Esc.
+bool PassField(EditorContext& ctx) {
+  ctx.HookResult = kHookAccept;
+  LoadFieldSettings(ctx);
+  const FieldDefinition& f = ctx.field(ctx.CurrentField);
+  if (ctx.LastPage > 0 && f.Page != ctx.CurrentPage) {
+    ctx.CurrentPage = f.Page;
+    ShowTemplatePage(ctx);
+    ShowPageFields(ctx);
+    ShowStatusLine(ctx);
+    ctx.skip_page = false;
+    ctx.skip_row = 0;
+  }
+  if (ctx.skip_row > 0 && ctx.skip_row < f.Row) ctx.skip_row = 0;
+  ctx.KeepFieldValue = false;
+  ctx.ExitCode = 0;
+  RaiseHook(ctx, kHookBeforeField);
+  if (ctx.ExitCode != -9) ctx.field_length = ctx.field(ctx.CurrentField).Length;
+  const std::string old_value = ctx.FieldValue(ctx.CurrentField);
+  ctx.EditText = old_value;
+  for (;;) {
+    DispatchFieldType(ctx);
+    if (ctx.ExitCode == pe::kExitEsc) {
+      RaiseHook(ctx, kHookFieldEsc);
+      ctx.field_length = ctx.field(ctx.CurrentField).Length;
+      if (ctx.ExitCode == pe::kExitEsc) {
+        ctx.HookResult = kHookRefuse;
+        ctx.CancelledByEsc = true;
+        return false;
+      }
+    }
+    if (ctx.ExitKey == pe::kExitSkipToEnd) ctx.skip_to_end = true;
+    if (ctx.ExitKey == pe::kExitPageDown) ctx.skip_page = true;
+    if (ctx.ExitKey == pe::kExitRestOfRow) ctx.skip_row = ctx.field(ctx.CurrentField).Row;
+    ctx.EditText = ctx.EditText.substr(0, static_cast<size_t>(std::max(ctx.EditLength, 0)));
+    ValidateField(ctx);
+    ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
+    ctx.frame.message = old_value;
+    if (ctx.HookResult == kHookAccept && !ctx.SearchEntry) {
+      if (ctx.EditMode == kEditAdd) ctx.routines.OnFieldAddMode(ctx);
+      if (ctx.EditMode == kEditChange) ctx.routines.OnFieldChangeMode(ctx);
+    }
+    ShowField(ctx);
+    if ((ctx.ExitKey == pe::kExitPageDown || ctx.ExitKey == pe::kExitPageUp) && ctx.HookCode == kHooksEnabled) {
+      ctx.PageHeld = true;
+      RaiseHook(ctx, kHookPageMove);
+      if (ctx.PageHeld) {
+        ctx.skip_page = false;
+        ctx.ExitKey = -1;
+      }
+    }
+    ctx.field_length = ctx.field(ctx.CurrentField).Length;
+    if (ctx.ExitKey >= 0) break;
+  }
+  if (ctx.HookResult == kHookAccept) {
+    NextFieldStep(ctx);
+  } else {
+    ConditionalBeep(ctx);
+    ctx.skip_to_end = ctx.skip_page = false;
+    ctx.skip_row = 0;
+    if (ctx.ExitKey == pe::kExitPrevious || ctx.ExitKey == pe::kExitFirst || ctx.ExitKey == pe::kExitPageUp)
+      NextFieldStep(ctx);
+  }
+  if (ctx.skip_to_end && ctx.SearchEntry) ctx.CurrentField = ctx.FieldCount + 1;
+  return true;
+}
+
+// Once every field is passed: the first day field whose day does not exist
+// in the month and year of its date, or 0. A day is checked against its
+// month when it is left, but the month or year may be typed after it (day
+// first) or changed later.
+int ImpossibleDay(EditorContext& ctx) {
+  const std::vector<std::string> values = ctx.AllFieldValues();
+  for (int i = 1; i <= ctx.FieldCount; ++i) {
+    if (ctx.field(i).Type != pe::kTypeDay) continue;
+    std::string text = values[static_cast<size_t>(i)];
+    int length = static_cast<int>(text.size());
+    if (pe::DateCheckService(i, pe::kTypeDay, ctx.fields(), values, text, length) != 0) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void LoadFieldSettings(EditorContext& ctx) { ctx.field_length = ctx.field(ctx.CurrentField).Length; }
@@ -362,69 +447,18 @@ void EditFields(EditorContext& ctx) {
   ctx.skip_to_end = ctx.skip_page = false;
   ctx.skip_row = 0;
   ctx.CancelledByEsc = false;
-  while (ctx.CurrentField >= 1 && ctx.CurrentField <= ctx.FieldCount) {
-    ctx.HookResult = kHookAccept;
-    LoadFieldSettings(ctx);
-    const FieldDefinition& f = ctx.field(ctx.CurrentField);
-    if (ctx.LastPage > 0 && f.Page != ctx.CurrentPage) {
-      ctx.CurrentPage = f.Page;
-      ShowTemplatePage(ctx);
-      ShowPageFields(ctx);
-      ShowStatusLine(ctx);
-      ctx.skip_page = false;
-      ctx.skip_row = 0;
-    }
-    if (ctx.skip_row > 0 && ctx.skip_row < f.Row) ctx.skip_row = 0;
-    ctx.KeepFieldValue = false;
-    ctx.ExitCode = 0;
-    RaiseHook(ctx, kHookBeforeField);
-    if (ctx.ExitCode != -9) ctx.field_length = ctx.field(ctx.CurrentField).Length;
-    const std::string old_value = ctx.FieldValue(ctx.CurrentField);
-    ctx.EditText = old_value;
-    for (;;) {
-      DispatchFieldType(ctx);
-      if (ctx.ExitCode == pe::kExitEsc) {
-        RaiseHook(ctx, kHookFieldEsc);
-        ctx.field_length = ctx.field(ctx.CurrentField).Length;
-        if (ctx.ExitCode == pe::kExitEsc) {
-          ctx.HookResult = kHookRefuse;
-          ctx.CancelledByEsc = true;
-          return;
-        }
-      }
-      if (ctx.ExitKey == pe::kExitSkipToEnd) ctx.skip_to_end = true;
-      if (ctx.ExitKey == pe::kExitPageDown) ctx.skip_page = true;
-      if (ctx.ExitKey == pe::kExitRestOfRow) ctx.skip_row = ctx.field(ctx.CurrentField).Row;
-      ctx.EditText = ctx.EditText.substr(0, static_cast<size_t>(std::max(ctx.EditLength, 0)));
-      ValidateField(ctx);
-      ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
-      ctx.frame.message = old_value;
-      if (ctx.HookResult == kHookAccept && !ctx.SearchEntry) {
-        if (ctx.EditMode == kEditAdd) ctx.routines.OnFieldAddMode(ctx);
-        if (ctx.EditMode == kEditChange) ctx.routines.OnFieldChangeMode(ctx);
-      }
-      ShowField(ctx);
-      if ((ctx.ExitKey == pe::kExitPageDown || ctx.ExitKey == pe::kExitPageUp) && ctx.HookCode == kHooksEnabled) {
-        ctx.PageHeld = true;
-        RaiseHook(ctx, kHookPageMove);
-        if (ctx.PageHeld) {
-          ctx.skip_page = false;
-          ctx.ExitKey = -1;
-        }
-      }
-      ctx.field_length = ctx.field(ctx.CurrentField).Length;
-      if (ctx.ExitKey >= 0) break;
-    }
-    if (ctx.HookResult == kHookAccept) {
-      NextFieldStep(ctx);
-    } else {
-      ConditionalBeep(ctx);
-      ctx.skip_to_end = ctx.skip_page = false;
-      ctx.skip_row = 0;
-      if (ctx.ExitKey == pe::kExitPrevious || ctx.ExitKey == pe::kExitFirst || ctx.ExitKey == pe::kExitPageUp)
-        NextFieldStep(ctx);
-    }
-    if (ctx.skip_to_end && ctx.SearchEntry) ctx.CurrentField = ctx.FieldCount + 1;
+  for (;;) {
+    while (ctx.CurrentField >= 1 && ctx.CurrentField <= ctx.FieldCount)
+      if (!PassField(ctx)) return;
+    if (ctx.SearchEntry) break;
+    // An impossible date is refused at its day as the day's own check
+    // refuses it: a beep, and the pass goes on from that field.
+    const int day = ImpossibleDay(ctx);
+    if (day == 0) break;
+    ctx.CurrentField = day;
+    Beep(ctx);
+    ctx.skip_to_end = ctx.skip_page = false;
+    ctx.skip_row = 0;
   }
   for (int i = 1; i <= ctx.FieldCount; ++i) ctx.DuplicateValue[static_cast<size_t>(i)] = ctx.FieldValue(i);
   ctx.HookResult = kHookAccept;

@@ -5,6 +5,7 @@
 
 #include "forms/editor_screen.h"
 #include "frame/data_access.h"
+#include "frame/suite_config.h"
 #include "platform/console/keys.h"
 #include "platform/editing/command_line.h"
 #include "platform/editing/line_input.h"
@@ -164,7 +165,7 @@ void RecordEditorRun(EditorContext& ctx) {
     frame::CallDataManager(ctx.frame);
   }
   ctx.status_line = ctx.frame.field_status_line;
-  ctx.HintOn = ConfigByte(ctx, 180) != 'X';
+  ctx.HintOn = !frame::suite_config::HintBlinkOff(ctx.frame.chain.SuiteConfig);
   ctx.NoBlink = !ctx.HintOn;
   ctx.HookResult = kHookAccept;
   ctx.routines.OnInit(ctx);
@@ -278,8 +279,7 @@ void NoRecordCommandLoop(EditorContext& ctx) {
       ctx.CurrentPage = NextPage(ctx, 1);
     } else {
       Beep(ctx);
-      con.FlushKeys();
-      ctx.keys.typed_ahead.clear();
+      ctx.keys.DiscardTypedAhead();
     }
   }
 }
@@ -355,8 +355,7 @@ void RecordShownLoop(EditorContext& ctx) {
       }
     } else {
       Beep(ctx);
-      con.FlushKeys();
-      ctx.keys.typed_ahead.clear();
+      ctx.keys.DiscardTypedAhead();
     }
   }
 }

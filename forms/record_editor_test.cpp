@@ -310,6 +310,125 @@ TEST_F(WithRecords, DeleteOfARecordChangedElsewhereIsRefused) {
   EXPECT_TRUE(run.shown.EverShown("Name: Changed"));
 }
 
+TEST_F(WithRecords, ADuplicateKeyOnAChangeIsToldAndTheRecordIsEditedAgain) {
+  // CD's key made AB, which exists: the message, then the same record is
+  // edited again, and a free key is written.
+  EditorRun run("<F4>cd<F9><F2>ab<F9> zz<F9><Esc><Esc>");
+  Fill(run);
+  ASSERT_TRUE(run.Go());
+  EXPECT_TRUE(run.shown.EverShownAt(25, "Record already exists.  Duplicates not allowed.  Press <Esc> to continue."));
+  const auto r = run.Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0], TestRecord("AB", "Smith"));
+  EXPECT_EQ(r[3], TestRecord("ZZ", "Jones"));
+}
+
+TEST_F(WithRecords, ARecordThatCannotBeReadAgainEndsTheRecordShown) {
+  // Another workstation deletes or changes CD at the moment the editor
+  // writes it (the write answers 80 and the record is gone) or steps to its
+  // neighbour before a key change or a delete. Each time the message, and
+  // the editor is back in the first command loop, where Esc ends the run.
+  enum class Then { kGone, kChanged };
+  struct Case {
+    const char* name;
+    const char* keys;
+    int trigger_op;  // the operation at which the other workstation acts
+    Then then;
+    std::size_t records_left;
+  } cases[] = {
+      {"update meets a deleted record", "<F4>cd<F9><F2><Enter>Jonas<F9> <Esc>", platform::kOpUpdate, Then::kGone, 3},
+      {"delete meets a deleted record", "<F4>cd<F9><F3>y<Enter> <Esc>", platform::kOpDelete, Then::kGone, 3},
+      {"key change of a record changed", "<F4>cd<F9><F2>zz<F9> <Esc>", platform::kOpNext, Then::kChanged, 4},
+      {"delete of a record changed", "<F4>cd<F9><F3>y<Enter> <Esc>", platform::kOpNext, Then::kChanged, 4},
+  };
+  for (const Case& c : cases) {
+    EditorRun run(c.keys);
+    Fill(run);
+    bool acted = false;
+    run.program.on_file_operation = [&](EditorContext& ctx) {
+      const int op = ctx.frame.data.op;
+      const bool writing = run.program.updates + run.program.deletes > 0;
+      if (!acted && writing && op == c.trigger_op) {
+        acted = true;
+        if (c.then == Then::kGone) {
+          run.file.ChangeElsewhere("CD  ", "");
+          ctx.frame.data.status = platform::kStatusChanged;
+          return;
+        }
+        run.file.ChangeElsewhere("CD  ", TestRecord("CD", "Other"));
+      }
+      run.file.Operate(ctx.frame.data);
+    };
+    EXPECT_TRUE(run.Go()) << c.name;
+    EXPECT_TRUE(acted) << c.name;
+    EXPECT_TRUE(run.shown.EverShownAt(25, "Record could not be read again.")) << c.name;
+    const auto r = run.Records();
+    EXPECT_EQ(r.size(), c.records_left) << c.name;
+    if (c.then == Then::kChanged && r.size() == 4u) {
+      EXPECT_EQ(r[2], TestRecord("CD", "Other")) << c.name;
+    }
+  }
+}
+
+TEST(RecordEditor, AKeyTypedDuringASearchDoesNotAnswerTheMessageAfterIt) {
+  // The search reads 200 records and takes the "x" typed meanwhile; the
+  // message that follows waits for the next key, the Esc.
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"not found", "<F4><Enter>zz<F9>x<Esc><F1>ab<F9><Esc><Esc>", "Record not found."},
+      // Found A0 by its name, then a search for the next match to the end;
+      // the record stays shown for the delete that follows (whose step on to
+      // the next match the first Esc after it stops).
+      {"no more records", "<F4><Enter>nam<F9><F5>x<Esc>.y<Enter><Esc><Esc>", "No more records in this direction."},
+  };
+  for (const Case& c : cases) {
+    EditorRun run(c.keys);
+    run.file.Put(TestRecord("A0", "Name"));
+    for (int i = 0; i < 200; ++i) run.file.Put(TestRecord("K" + std::to_string(1000 + i).substr(1), "Other"));
+    EXPECT_TRUE(run.Go()) << c.name;
+    EXPECT_TRUE(run.shown.EverShownAt(25, c.message)) << c.name;
+    const auto r = run.Records();
+    if (std::string(c.name) == "not found") {
+      EXPECT_EQ(r.size(), 202u) << c.name;  // AB added after the message
+    } else {
+      EXPECT_EQ(r.size(), 200u) << c.name;  // A0 deleted
+      EXPECT_TRUE(run.shown.EverShownAt(25, "Should I delete this record? (Y/N)")) << c.name;
+    }
+  }
+}
+
+TEST(RecordEditor, AnImpossibleDateIsRefusedAtItsDayWhenTheRecordIsCompleted) {
+  // The day is checked against its month and year again at the end of the
+  // pass: there the day is refused and edited again (28 then completes it).
+  struct Case {
+    const char* name;
+    bool day_first;
+    const char* stored;  // a record shown and changed, or none: added
+    const char* keys;
+    const char* date;    // the date written, month day year
+  } cases[] = {
+      {"day first: 30 then February", true, nullptr,
+       "<F1>ab<Enter><Enter><Enter><Enter>30<Enter>02<Enter><F9>28<F9><Esc><Esc>", "022891"},
+      {"day first: month changed after the day", true, nullptr,
+       "<F1>ab<Enter><Enter><Enter><Enter>31<Enter>12<Enter><Up>11<Enter><F9>30<F9><Esc><Esc>", "113091"},
+      {"the year changed after the day", false, "022924",
+       "<F4>ab<F9><F2><Enter><Enter><Enter><Enter><Enter><Enter>25<F9>28<F9><Esc><Esc>", "022825"},
+  };
+  for (const Case& c : cases) {
+    EditorRun run(c.keys);
+    if (c.day_first) {
+      run.frame.date_order = 0;
+      run.frame.chain.SuiteConfig[105] = '\0';
+    }
+    if (c.stored) run.file.Put(TestRecord("AB", "", "A", "", c.stored));
+    EXPECT_TRUE(run.Go()) << c.name;
+    EXPECT_EQ(run.Records(), std::vector<std::string>{TestRecord("AB", "", "A", "", c.date)}) << c.name;
+  }
+}
+
 TEST(RecordEditor, PageKeysWrapBothWays) {
   EditorRun run("<PgDn><PgDn><PgUp><Esc>");
   ASSERT_TRUE(run.Go());

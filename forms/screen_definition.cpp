@@ -32,24 +32,15 @@ bool ReadFieldRow(DefinitionReader& r, int number, int last_page, FieldDefinitio
                       std::to_string(last_page) + ")");
     return false;
   }
-  if (f.Type < pe::kTypeText || f.Type > pe::kTypeMinuteStamp) {
-    error = At(r, name + "type " + std::to_string(f.Type) + " is not 1 to 11");
-    return false;
-  }
-  if (f.Length < 1 || f.Length > 255) {
-    error = At(r, name + "length " + std::to_string(f.Length) + " is not 1 to 255");
+  // Any Type is taken (the field editor edits one outside 1 to 11 like a
+  // text field), and any Column and Decimals: what lies beyond the screen is
+  // clipped. A negative length cannot size the field's texts.
+  if (f.Length < 0) {
+    error = At(r, name + "length " + std::to_string(f.Length) + " is negative");
     return false;
   }
   if (f.Row < 0 || f.Row > 25) {
     error = At(r, name + "row " + std::to_string(f.Row) + " is not 0 to 25");
-    return false;
-  }
-  if (f.Row != 0 && (f.Column < 1 || f.Column + f.Length - 1 > 80)) {
-    error = At(r, name + "does not fit the screen width at column " + std::to_string(f.Column));
-    return false;
-  }
-  if (f.Decimals < -f.Length || f.Decimals > f.Length) {
-    error = At(r, name + "decimals " + std::to_string(f.Decimals) + " do not fit the length");
     return false;
   }
   auto def = r.ReadLine();
@@ -58,6 +49,12 @@ bool ReadFieldRow(DefinitionReader& r, int number, int last_page, FieldDefinitio
   auto valid = high ? r.ReadItem() : std::nullopt;
   if (!valid) {
     error = At(r, name + "the Default line or the Low, High, ValidValues items are missing");
+    return false;
+  }
+  // Valid values are entries of the field's length: with a length of 0 the
+  // list would have no end.
+  if (f.Length == 0 && !valid->empty()) {
+    error = At(r, name + "a field of length 0 cannot have valid values");
     return false;
   }
   f.Default = *def;

@@ -1,8 +1,11 @@
 // A screen definition: the title, the template pages and the field table of
 // a form program, read from its definition text. Programs carry their
 // definition compiled in as that text, so the same reader serves definition
-// files read from disk; and since text may come from outside, every bound
-// is checked and a bad definition is reported, never trusted.
+// files read from disk. Since text may come from outside, what the program
+// cannot work with (more fields than its tables hold, a field on a page that
+// does not exist, a negative length, a row off the screen, valid values of
+// length 0, a missing item) is reported, never trusted; every other value is
+// taken as written: any field type, column or number of decimals.
 //
 // The text, in order:
 //   the title line

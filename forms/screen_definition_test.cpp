@@ -65,6 +65,29 @@ TEST(ScreenDefinition, DayFirstAndTextDefaults) {
   EXPECT_EQ(d.fields[3].Default, "??");  // a text field keeps "??"
 }
 
+TEST(ScreenDefinition, FieldsThatTheEditorCanWorkWithAreTakenAsWritten) {
+  // Types outside 1 to 11 (edited like text), a length of 0 without valid
+  // values, decimals beyond the length either way, a field that runs past
+  // column 80 or starts left of column 1: as a definition file may hold them.
+  struct Case {
+    const char* name;
+    const char* row;
+  } cases[] = {
+      {"type 0", "0,0,4,3,9,0,0,0,0,0"},        {"type 12", "0,12,4,3,9,0,0,0,0,0"},
+      {"type -7", "0,-7,4,3,9,0,0,0,0,0"},      {"length 0", "0,1,0,3,9,0,0,0,0,0"},
+      {"decimals 9", "0,2,4,3,9,0,9,0,0,0"},    {"decimals -9", "0,2,4,3,9,0,-9,0,0,0"},
+      {"past column 80", "0,1,10,3,75,0,0,0,0,0"}, {"column 0", "0,1,4,3,0,0,0,0,0,0"},
+  };
+  for (const auto& c : cases) {
+    ScreenDefinition d;
+    std::string error;
+    ASSERT_TRUE(ParseScreenDefinition("T\n$$END\n1\n" + std::string(c.row) + "\n\n,,\n", {}, d, error))
+        << c.name << ": " << error;
+    ASSERT_EQ(d.FieldCount, 1) << c.name;
+    EXPECT_EQ(static_cast<int>(d.fields[1].Default.size()), d.fields[1].Length) << c.name;
+  }
+}
+
 TEST(ScreenDefinition, BadDefinitionsAreReported) {
   const std::string field = "0,1,4,3,9,0,0,0,0,0\n\n,,\n";
   struct Case {
@@ -79,9 +102,8 @@ TEST(ScreenDefinition, BadDefinitionsAreReported) {
       {"negative count", "T\n$$END\n-1\n", "not 0 to 10"},
       {"missing field", "T\n$$END\n2\n" + field, "field 2"},
       {"page beyond the last", "T\n$$END\n1\n1,1,4,3,9,0,0,0,0,0\n\n,,\n", "page 1 does not exist"},
-      {"bad type", "T\n$$END\n1\n0,12,4,3,9,0,0,0,0,0\n\n,,\n", "type 12"},
-      {"zero length", "T\n$$END\n1\n0,1,0,3,9,0,0,0,0,0\n\n,,\n", "length 0"},
-      {"off the screen", "T\n$$END\n1\n0,1,10,3,75,0,0,0,0,0\n\n,,\n", "screen width"},
+      {"negative length", "T\n$$END\n1\n0,1,-1,3,9,0,0,0,0,0\n\n,,\n", "length -1"},
+      {"valid values of length 0", "T\n$$END\n1\n0,1,0,3,9,0,0,0,0,0\n\n,,AB\n", "length 0"},
       {"row 26", "T\n$$END\n1\n0,1,4,26,9,0,0,0,0,0\n\n,,\n", "row 26"},
       {"texts missing", "T\n$$END\n1\n0,1,4,3,9,0,0,0,0,0\n", "missing"},
       {"long line", "T\n" + std::string(80, 'x') + "\n$$END\n0\n", "79"},

@@ -313,6 +313,8 @@ void SearchAndShow(EditorContext& ctx) {
   if (ctx.SearchResult == 1) {
     RecordShownLoop(ctx);
   } else if (ctx.SearchResult == 2) {
+    // A key typed while the search ran was not meant for the message.
+    ctx.keys.DiscardTypedAhead();
     MessageAndWaitKey(ctx, "Record not found.  Press any key to continue.", false);
   }
   ctx.EditMode = kEditLeave;

@@ -749,7 +749,8 @@ std::string JobProgram::ChooseInvoiceFormat(EditorContext& ctx, int kind, int st
   std::string chosen;
   std::vector<int> selected(static_cast<std::size_t>(count) + 1, 0);
   for (;;) {
-    platform::WindowService(con, wc[0], wc[1], 4, 2, 40, 17);
+    platform::WindowService(con, {.colour = platform::WindowColour::Pair(wc[0], wc[1]), .top = 4, .left = 2,
+                                  .width = 40, .height = 17});
     con.Write(4, 8, FormatKindTitle(kind), forms::ListAttr(ctx));
     con.Write(20, 4, "<Enter>=select     <F1>=show example", forms::ListAttr(ctx));
     con.Write(25, 1, std::string(80, ' '), forms::NormalAttr(ctx));
@@ -804,7 +805,8 @@ void JobProgram::ShowFormatExample(EditorContext& ctx, int kind) {
   const int display_kind = forms::ConfigByte(ctx, 181);
   platform::ScreenSaveService(con, f.WorkArray, kExampleSlot, display_kind);
   const auto& wc = f.chain.WindowColours;
-  platform::WindowService(con, wc[0], wc[1], 7, 8, 70, 17);
+  platform::WindowService(con, {.colour = platform::WindowColour::Pair(wc[0], wc[1]), .top = 7, .left = 8,
+                                .width = 70, .height = 17});
   con.Write(25, 1, std::string(80, ' '), forms::NormalAttr(ctx));
   platform::RowMessageService(con, 25, "Press <Esc> when finished viewing...", forms::NormalAttr(ctx));
   const int item = ChooserStartItem(kind, state.chooser_item);

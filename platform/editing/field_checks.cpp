@@ -25,8 +25,6 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsEditableType(int type) { return type >= kTypeText && type <= kTypeYear; }
-
 // The value of a date part of the same date as `field`: the nearest field of
 // `type` within two places.
 int SiblingPart(int field, int type, const FieldTable& fields, const std::vector<std::string>& values) {
@@ -213,7 +211,7 @@ int NextFieldService(int exit_key, bool day_first, int field_count, int current,
   const int idx = at == order.end() ? -1 : static_cast<int>(at - order.begin());
   auto editable = [&](int f) {
     return f >= 1 && f < static_cast<int>(fields.size()) &&
-           (IsEditableType(fields[f].Type) || (search_entry && fields[f].Type <= kTypeYear));
+           IsEditedType(fields[f].Type);
   };
   switch (exit_key) {
     case kExitPrevious: {

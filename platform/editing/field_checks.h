@@ -66,7 +66,7 @@ inline constexpr int kExitRestOfRow = 6; // Tab: the rest of the row
 // the next field in visit order (field_count + 1 past the last); 1 and 2 go
 // back to the previous / the first editable field (never below a valid
 // field); 5 goes to the first editable field of the page before the current
-// one (page 0 stays on page 0). Types 6-11 are not editable and are never the
+// one (page 0 stays on page 0). Types 6-11 are not edited and are never the
 // target of a backward move.
 int NextFieldService(int exit_key, bool day_first, int field_count, int current,
                      const FieldTable& fields, int current_page, bool search_entry);

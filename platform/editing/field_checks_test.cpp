@@ -113,6 +113,9 @@ TEST(NextField, BackwardMovesSkipFieldsThatAreNotEdited) {
   EXPECT_EQ(NextFieldService(kExitPageUp, false, 5, 1, fields, 0, false), 1);
   EXPECT_EQ(NextFieldService(kExitNext, false, 5, 1, fields, 0, false), 2);
   EXPECT_EQ(NextFieldService(kExitSkipToEnd, false, 5, 5, fields, 1, false), 6);
+  // A type outside 1 to 11 is edited like a text, so a backward move stops on it.
+  FieldTable other{FieldDefinition{}, Field(kTypeText, 4, 0), Field(12, 4, 0), Field(kTypeText, 4, 0)};
+  EXPECT_EQ(NextFieldService(kExitPrevious, false, 3, 3, other, 0, false), 2);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ inline constexpr int kTypeYearStamp = 9;
 inline constexpr int kTypeHourStamp = 10;
 inline constexpr int kTypeMinuteStamp = 11;
 
+// Types the field editor hands to the line editor: the text, number and
+// date-part types, and any value outside 1 to 11 (edited like a text).
+inline bool IsEditedType(int type) {
+  return type <= kTypeYear || type > kTypeMinuteStamp;
+}
+
 // The top value: a High of one byte 255 means "no upper limit".
 inline const std::string kTopValue(1, '\xff');
 

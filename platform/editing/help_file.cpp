@@ -1,13 +1,12 @@
 #include "platform/editing/help_file.h"
 
-#include "platform/runtime/screen_services.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/console/keys.h"
+#include "platform/runtime/screen_services.h"
 
 namespace platform::editing {
 namespace {
@@ -110,7 +109,8 @@ int HelpService(KeyInput& input, const HelpFile* help_file, int field, bool gene
   // The window holds at most 18 text lines (rows 4 to 21); the rest is cut.
   const int shown = std::min(static_cast<int>(lines.size()), 18);
   const int top = 3, left = 3, width = 76, height = shown + 3;
-  DrawWindow(console, top, left, width, height, colours.window);
+  WindowService(console, {.colour = WindowColour::Attribute(colours.window),
+                          .top = top, .left = left, .width = width, .height = height});
   console.Write(top, left + 2, general ? " Help " : " Field help ", colours.window);
   for (int i = 0; i < shown; ++i)
     console.Write(top + 1 + i, left + 2, lines[static_cast<size_t>(i)].substr(0, width - 4), colours.window);
@@ -126,44 +126,6 @@ void FieldHelpLineService(Console& console, const HelpFile* help_file, int field
       hint = it->second.front();
   console.Fill(25, 1, 1, kScreenCols, ' ', colours.hint);
   console.Write(25, 1, hint.substr(0, kScreenCols), colours.hint);
-}
-
-int LookupService(KeyInput& input, const std::vector<std::string>& choices, std::string& edit_text,
-                  const HelpColours& colours) {
-  Console& console = input.console;
-  if (choices.empty()) {
-    console.Fill(25, 1, 1, kScreenCols, ' ', colours.hint);
-    console.Write(25, 1, "No look-up is available for this field.  Press any key to continue.", colours.hint);
-    input.Wait();
-    return 0;
-  }
-  const int shown = std::min(static_cast<int>(choices.size()), 15);
-  const int top = 4, left = 20, width = 42, height = shown + 2;
-  int current = 0, first = 0;
-  for (;;) {
-    DrawWindow(console, top, left, width, height, colours.window);
-    for (int i = 0; i < shown; ++i) {
-      const int item = first + i;
-      if (item >= static_cast<int>(choices.size())) break;
-      const std::uint8_t attr = item == current ? static_cast<std::uint8_t>(((colours.window & 0x0f) << 4) |
-                                                                           ((colours.window >> 4) & 0x07))
-                                                : colours.window;
-      std::string text = choices[static_cast<size_t>(item)].substr(0, width - 4);
-      text.resize(static_cast<size_t>(width - 4), ' ');
-      console.Write(top + 1 + i, left + 2, text, attr);
-    }
-    const std::string key = input.Wait();
-    const int count = static_cast<int>(choices.size());
-    if (key == keys::kEsc) return 0;
-    if (key == keys::kEnter) {
-      edit_text = choices[static_cast<size_t>(current)];
-      return 0;
-    }
-    if (key == keys::kUp && current > 0) --current;
-    if (key == keys::kDown && current + 1 < count) ++current;
-    if (current < first) first = current;
-    if (current >= first + shown) first = current - shown + 1;
-  }
 }
 
 }  // namespace platform::editing

@@ -1,5 +1,5 @@
-// The help file of a form program and the help, field-hint and look-up
-// windows that read it.
+// The help file of a form program and the help and field-hint windows
+// that read it.
 //
 // Format (one for all programs): a text file named after the program with
 // ".HLP", lines ended by LF or CR LF, in sections. A line "[GENERAL]" starts
@@ -53,13 +53,5 @@ void FieldHelpLineService(Console& console, const HelpFile* help_file, int field
 // whole when it is opened, so there is nothing to reset: kept for the
 // callers' order of calls.
 inline void FieldEditStartService(int first_time, const std::string& program_name, bool help_file_open) {}
-
-// The look-up window. `choices` are the values a program offers for the
-// field (its look-up texts); an empty list shows that no look-up exists.
-// Returns the chosen value in `edit_text` (unchanged on Esc). Returns the
-// pending error word (0).
-int LookupService(KeyInput& input, const std::vector<std::string>& choices, std::string& edit_text,
-                  const HelpColours& colours);
-
 
 }  // namespace platform::editing

@@ -25,6 +25,13 @@ struct KeyInput {
     }
     return console.WaitKey();
   }
+  // Drops the kept key and the keys typed ahead in the console, so that a
+  // message shown now waits for a key typed after it. (A search never keeps
+  // an Esc: it stops on it.)
+  void DiscardTypedAhead() {
+    typed_ahead.clear();
+    console.FlushKeys();
+  }
   // The kept key, else a waiting key, else nothing. Never waits.
   std::optional<std::string> Poll() {
     if (!typed_ahead.empty()) {

@@ -155,18 +155,20 @@ TEST(SearchServices, StepsAndKeys) {
   for (int i = 0; i < SearchPacing::kPollSteps; ++i) SearchStepService(esc_input, direction, result, esc_pacing);
   EXPECT_EQ(result, kSearchStoppedResult);
 
-  FieldTable fields(4);
+  FieldTable fields(5);
   fields[1].Type = kTypeText;
   fields[2].Type = kTypeNumber;
   fields[3].Type = kTypeMonthStamp;
-  std::vector<std::string> values{"", " smi ", "    ", "12"}, texts;
+  fields[4].Type = 12;  // edited like a text
+  std::vector<std::string> values{"", " smi ", "    ", "12", "x1"}, texts;
   std::string key;
-  SearchKeyService(fields, 3, values, texts, "AB  0012", key);
+  SearchKeyService(fields, 4, values, texts, "AB  0012", key);
   EXPECT_EQ(texts[1], "SMI");
   EXPECT_EQ(texts[2], "");
   EXPECT_EQ(texts[3], "");  // stamps give no criterion
+  EXPECT_EQ(texts[4], "X1");
   EXPECT_EQ(key, "AB");
-  SearchKeyService(fields, 3, values, texts, "    0012", key);
+  SearchKeyService(fields, 4, values, texts, "    0012", key);
   EXPECT_EQ(key, "");
 }
 

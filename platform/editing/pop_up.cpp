@@ -1,12 +1,10 @@
 #include "platform/editing/pop_up.h"
 
-#include "platform/runtime/screen_services.h"
-
 #include <cstdio>
 #include <ctime>
 
 #include "platform/console/keys.h"
-#include "platform/editing/help_file.h"
+#include "platform/runtime/screen_services.h"
 
 namespace platform::editing {
 
@@ -20,7 +18,7 @@ int PopUpService(KeyInput& input, std::string& text, const std::string& key, int
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
   std::snprintf(time, sizeof time, "%02d:%02d", tm.tm_hour, tm.tm_min);
   const ScreenImage under = console.Image();
-  DrawWindow(console, 8, 25, 32, 5, attr);
+  WindowService(console, {.colour = WindowColour::Attribute(attr), .top = 8, .left = 25, .width = 32, .height = 5});
   console.Write(9, 27, std::string("Date ") + date + "   Time " + time, attr);
   console.Write(10, 27, "<Enter> puts the date in", attr);
   console.Write(11, 27, "<Esc> goes back", attr);

@@ -22,7 +22,7 @@ void ConflictMessageService(KeyInput& input, int message, std::uint8_t prompt_at
   console.Fill(24, 1, 2, kScreenCols, ' ', 0x07);
   console.Write(25, 1, ConflictMessageText(message), prompt_attr);
   console.Beep();
-  console.FlushKeys();
+  input.DiscardTypedAhead();
   input.Wait();
   console.Fill(25, 1, 1, kScreenCols, ' ', 0x07);
 }

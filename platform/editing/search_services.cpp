@@ -40,7 +40,7 @@ void SearchKeyService(const FieldTable& fields, int field_count, const std::vect
   search_text.assign(static_cast<size_t>(field_count) + 1, std::string());
   for (int i = 1; i <= field_count && i < static_cast<int>(fields.size()) && i < static_cast<int>(values.size());
        ++i) {
-    if (fields[i].Type < kTypeText || fields[i].Type > kTypeYear) continue;
+    if (!IsEditedType(fields[i].Type)) continue;
     std::string v = values[i];
     size_t b = v.find_first_not_of(' ');
     if (b == std::string::npos) continue;

@@ -30,12 +30,14 @@ struct SearchPacing {
 // entry after the search-key position), turning the start directions 1, 4
 // and 5 into 2, 3 and 2 so that the search moves on. When the pacing says so
 // a waiting key is taken: Esc sets `result` to 3 (stopped); any other key is
-// kept in the input for the caller's next key read (so no key typed during a
-// search is lost). Only looks when no key is kept.
+// kept in the input for the caller's next key read: a record found next
+// takes it, a message that follows drops it (KeyInput::DiscardTypedAhead).
+// Only looks when no key is kept.
 int SearchStepService(KeyInput& input, int& direction, int& result, SearchPacing& pacing);
 
-// Fills search_text (indexed from 1): a field of types 1 to 5 with a value
-// gives that value trimmed and upper-cased; every other field gives none.
+// Fills search_text (indexed from 1): an edited field (IsEditedType) with a
+// value gives that value trimmed and upper-cased; the display-only and stamp
+// fields (types 6 to 11) give none.
 // The search key is the key of the record holding the criteria (the key
 // the file returned for it) up to its first blank: a blank in a key means
 // the part was not typed, so only the typed leading part is a prefix.

@@ -38,7 +38,8 @@ std::string ErrorReportService(Console& console, std::span<std::uint16_t> work_a
                                const ErrorReport& report) {
   ScreenSaveService(console, work_array, slot, 0);
   const std::uint8_t attr = MakeAttr(kWhite, kRed);
-  WindowService(console, kWhite, kRed, kReportTop, kReportLeft, kReportWidth, kReportHeight);
+  WindowService(console, {.colour = WindowColour::Pair(kWhite, kRed), .top = kReportTop, .left = kReportLeft,
+                          .width = kReportWidth, .height = kReportHeight});
   const std::string title = " Program error ";
   console.Write(kReportTop, kReportLeft + (kReportWidth - static_cast<int>(title.size())) / 2, title, attr);
   Line(console, 1, "Error number:", std::to_string(report.error_number), attr);

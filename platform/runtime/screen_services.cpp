@@ -43,11 +43,9 @@ void RowMessageService(Console& console, int row, std::string_view text, std::ui
   console.SetCursor(row, std::min(shown + 1, kScreenCols));
 }
 
-void WindowService(Console& console, int fg, int bg, int top, int left, int width, int height) {
-  DrawWindow(console, MakeAttr(fg, bg), top, left, width, height);
-}
-
-void DrawWindow(Console& console, std::uint8_t attr, int top, int left, int width, int height) {
+void WindowService(Console& console, const FramedWindow& window) {
+  const std::uint8_t attr = window.colour.attr();
+  const int top = window.top, left = window.left, width = window.width, height = window.height;
   if (width < 2 || height < 2) {
     console.Fill(top, left, height, width, ' ', attr);
     return;

@@ -30,12 +30,37 @@ void HeaderService(Console& console, int frame_fg, int frame_bg, int border_colo
 // blanked in the same attribute; the cursor after the text.
 void RowMessageService(Console& console, int row, std::string_view text, std::uint8_t attr);
 
+// The colour of a window: a PC attribute byte, made only by name from a
+// colour pair or from an attribute. A type of its own, so that a colour can
+// never be passed where a row, a column or a size is meant, nor the other way
+// round: neither converts to or from a plain number.
+class WindowColour {
+ public:
+  static WindowColour Pair(int fg, int bg) { return WindowColour(MakeAttr(fg, bg)); }
+  static constexpr WindowColour Attribute(std::uint8_t attr) { return WindowColour(attr); }
+  constexpr std::uint8_t attr() const { return attr_; }
+
+ private:
+  explicit constexpr WindowColour(std::uint8_t attr) : attr_(attr) {}
+  std::uint8_t attr_;
+};
+
+// A framed window as its callers name it, with designated initializers:
+//   {.colour = WindowColour::Pair(fg, bg), .top = 4, .left = 2, .width = 40, .height = 17}
+// top and left are the 1-based row and column of the frame's top-left
+// corner; width and height its outer size, the frame included.
+struct FramedWindow {
+  WindowColour colour;
+  int top;
+  int left;
+  int width;
+  int height;
+};
+
 // A framed window: a single-line CP437 box (┌ ─ ┐ │ └ ┘) of the given outer
-// size in the colour pair, its inside cleared. The parts beyond the screen
-// are clipped; a width or height below 2 fills the area without a frame.
-void WindowService(Console& console, int fg, int bg, int top, int left, int width, int height);
-// The same window in a ready attribute byte.
-void DrawWindow(Console& console, std::uint8_t attr, int top, int left, int width, int height);
+// size in its colour, its inside cleared. The parts beyond the screen are
+// clipped; a width or height below 2 fills the area without a frame.
+void WindowService(Console& console, const FramedWindow& window);
 
 // The PC video scroll, from the four words of the request:
 //   function_lines   function (6 up, 7 down) x 256 + lines (0 = clear all)

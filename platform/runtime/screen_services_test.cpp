@@ -1,6 +1,7 @@
 #include "platform/runtime/screen_services.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 #include <vector>
 
 #include "platform/console/headless_backend.h"
@@ -54,7 +55,7 @@ TEST_F(ScreenServicesTest, RowMessageBlanksTheRestOfTheRow) {
 
 TEST_F(ScreenServicesTest, WindowFrameCharacters) {
   console_.Clear(0x07);
-  WindowService(console_, 15, 1, 5, 10, 20, 6);
+  WindowService(console_, {.colour = WindowColour::Pair(15, 1), .top = 5, .left = 10, .width = 20, .height = 6});
   EXPECT_EQ(console_.TextAt(5, 10, 20), "\xDA" + std::string(18, '\xC4') + "\xBF");
   for (int row = 6; row <= 9; ++row) {
     EXPECT_EQ(console_.TextAt(row, 10, 20), "\xB3" + std::string(18, ' ') + "\xB3");
@@ -66,8 +67,15 @@ TEST_F(ScreenServicesTest, WindowFrameCharacters) {
   EXPECT_EQ(AttrAt(5, 30), 0x07);
 }
 
+// A colour is never a number: a call that gives a window's place and colour
+// as plain numbers in any order does not compile.
+static_assert(!std::is_convertible_v<int, WindowColour> && !std::is_convertible_v<std::uint8_t, WindowColour>);
+static_assert(!std::is_convertible_v<WindowColour, int>);
+static_assert(!std::is_constructible_v<FramedWindow, int, int, int, int, int>);
+static_assert(!std::is_constructible_v<FramedWindow, int, int, int, int, WindowColour>);
+
 TEST_F(ScreenServicesTest, WindowClipsAtTheScreenEdge) {
-  WindowService(console_, 7, 0, 24, 75, 10, 5);
+  WindowService(console_, {.colour = WindowColour::Attribute(0x07), .top = 24, .left = 75, .width = 10, .height = 5});
   EXPECT_EQ(console_.TextAt(24, 75, 6), "\xDA" + std::string(5, '\xC4'));
   EXPECT_EQ(console_.TextAt(25, 75, 6), "\xB3" + std::string(5, ' '));
 }
