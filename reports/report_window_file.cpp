@@ -3,28 +3,30 @@
 #include <algorithm>
 #include <cstring>
 
+
 #include "platform/files/dos_path.h"
 #include "platform/files/file_errors.h"
 #include "platform/program_error.h"
+#include "reports/report_window_scan.h"
 
 namespace reports {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 256 * 1024;
+// Small enough to stay in the processor's cache while it is scanned.
+constexpr std::size_t kBufferBytes = 64 * 1024;
 
 }  // namespace
 
-void LineMarks::Note(std::int64_t line, std::int64_t pos) {
-  if (line != covered_ + 1) return;
-  covered_ = line;
-  if ((line - 1) % stride_ != 0) return;
+void LineMarks::Add(std::int64_t line, std::int64_t pos) {
   marks_.push_back({line, pos});
+  next_mark_ = line + stride_;
   if (marks_.size() <= kMaxMarks) return;
   // Keep the marks on the doubled stride; line 1 stays.
-  const std::int64_t wider = stride_ * 2;
+  stride_ *= 2;
+  const std::int64_t wider = stride_;
   std::erase_if(marks_, [wider](const LineMark& m) { return (m.line - 1) % wider != 0; });
-  stride_ = wider;
+  next_mark_ = marks_.back().line + stride_;
 }
 
 LineMark LineMarks::AtOrBefore(std::int64_t line) const {
@@ -34,7 +36,10 @@ LineMark LineMarks::AtOrBefore(std::int64_t line) const {
   return *(after - 1);
 }
 
-ReportLineFile::ReportLineFile(std::FILE* file) : file_(file), buffer_(kBufferBytes) {}
+ReportLineFile::ReportLineFile(std::FILE* file) : file_(file), buffer_(kBufferBytes) {
+  // The buffer starts at offset 0: so does the stream.
+  if (file_) std::rewind(file_);
+}
 
 ReportLineFile::~ReportLineFile() {
   if (file_) std::fclose(file_);
@@ -99,42 +104,59 @@ bool ReportLineFile::ReadLine(std::string& line) {
 
 bool ReportLineFile::SkipLine() { return TakeLine(nullptr); }
 
+void ReportLineFile::FillFrom(std::int64_t pos) {
+  std::clearerr(file_);
+  if (std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0)
+    throw platform::ProgramError(platform::kErrorDeviceIo, "report file: cannot go to byte " + std::to_string(pos));
+  buffer_start_ = pos;
+  next_ = 0;
+  held_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  failed_ = held_ == 0 && std::ferror(file_);
+}
+
+void ReportLineFile::LastLineStarts(std::int64_t size, std::size_t keep, std::vector<std::int64_t>& last) {
+  last.clear();
+  std::int64_t end = size;
+  while (last.size() < keep && end > 0) {
+    const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(buffer_.size()));
+    FillFrom(from);
+    const auto length = static_cast<std::size_t>(end - from);
+    if (held_ < length) throw platform::ProgramError(platform::kErrorDeviceIo, "report file: cannot read its end");
+    for (std::size_t i = length; i-- > 0 && last.size() < keep;)
+      if (buffer_[i] == '\n' && from + static_cast<std::int64_t>(i) + 1 < size)
+        last.push_back(from + static_cast<std::int64_t>(i) + 1);
+    end = from;
+  }
+  if (last.size() < keep && end == 0 && size > 0) last.push_back(0);  // the first line
+  std::reverse(last.begin(), last.end());
+}
+
 std::int64_t ReportLineFile::CountLines(std::size_t keep, std::vector<std::int64_t>& last) {
   Seek(0, 1);
-  // The starts of the last `keep` lines in a ring; `oldest` is the next slot
-  // to overwrite once the ring is full.
-  std::vector<std::int64_t> ring(std::max<std::size_t>(keep, 1));
-  std::size_t oldest = 0;
-  std::int64_t count = 0;
-  auto line_starts = [&](std::int64_t pos) {
-    ++count;
-    marks_.Note(count, pos);
-    ring[oldest] = pos;
-    oldest = (oldest + 1) % ring.size();
+  if (marks_.next_mark() == 1) marks_.NoteMark(0);
+  // The line of the next mark starts after line feed number next_mark - 1.
+  struct Pass {
+    ReportLineFile* file;
+    std::int64_t buffer_start;
+  } pass{this, 0};
+  const LineFeedFound mark_found = [](void* context, std::size_t index) -> std::int64_t {
+    auto* p = static_cast<Pass*>(context);
+    p->file->marks_.NoteMark(p->buffer_start + static_cast<std::int64_t>(index) + 1);
+    return p->file->marks_.next_mark() - 1;
   };
-  bool in_line = false;  // bytes of a line without its LF yet
+  std::int64_t feeds = 0, wanted = marks_.next_mark() - 1;
+  char last_byte = '\n';
   while (!AtEnd()) {
-    const char* base = buffer_.data();
-    std::size_t at = next_;
-    while (at < held_) {
-      if (!in_line) {
-        line_starts(buffer_start_ + static_cast<std::int64_t>(at));
-        in_line = true;
-      }
-      const void* lf = std::memchr(base + at, '\n', held_ - at);
-      if (!lf) {
-        at = held_;
-        break;
-      }
-      at = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
-      in_line = false;
-    }
+    pass.buffer_start = buffer_start_ + static_cast<std::int64_t>(next_);
+    feeds = CountLineFeeds(buffer_.data() + next_, held_ - next_, feeds, wanted, mark_found, &pass);
+    last_byte = buffer_[held_ - 1];
     next_ = held_;
   }
+  const std::int64_t size = Position();
+  const std::int64_t count = feeds + (last_byte != '\n' ? 1 : 0);  // a last line without its end
+  marks_.CoverThrough(count);
+  LastLineStarts(size, keep, last);
   line_ = count + 1;
-  const std::size_t held = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(keep)));
-  last.clear();
-  for (std::size_t i = 0; i < held; ++i) last.push_back(ring[(oldest + ring.size() - held + i) % ring.size()]);
   return count;
 }
 

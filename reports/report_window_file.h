@@ -30,15 +30,33 @@ class LineMarks {
 
   // Line `line` starts at `pos`. Lines must come in order from the last one
   // noted; any other line is ignored (it adds nothing the table can trust).
-  void Note(std::int64_t line, std::int64_t pos);
+  void Note(std::int64_t line, std::int64_t pos) {
+    if (line != covered_ + 1) return;
+    covered_ = line;
+    if (line == next_mark_) Add(line, pos);
+  }
+  // For a pass that counts lines without reading each: the line of the next
+  // mark to note, noting it (all lines before it passed), and passing lines
+  // up to `line` that hold no further mark.
+  std::int64_t next_mark() const { return next_mark_; }
+  void NoteMark(std::int64_t pos) {
+    covered_ = next_mark_;
+    Add(next_mark_, pos);
+  }
+  void CoverThrough(std::int64_t line) {
+    if (line > covered_ && line < next_mark_) covered_ = line;
+  }
   // The last mark at or before `line` (line 1 at offset 0 when none).
   LineMark AtOrBefore(std::int64_t line) const;
   std::int64_t stride() const { return stride_; }
   std::size_t size() const { return marks_.size(); }
 
  private:
+  void Add(std::int64_t line, std::int64_t pos);
+
   std::int64_t stride_ = kFirstStride;
-  std::int64_t covered_ = 0;  // lines 1..covered_ have been noted
+  std::int64_t covered_ = 0;    // lines 1..covered_ have been noted
+  std::int64_t next_mark_ = 1;  // the line of the next mark
   std::vector<LineMark> marks_;
 };
 
@@ -80,13 +98,18 @@ class ReportLineFile {
 
   // From the start of the file to its end: the number of lines, with the
   // start offsets of the last `keep` lines in `last` (oldest first). Notes
-  // every mark on the way. The file is left at its end.
+  // every mark on the way. Seek before reading on.
   std::int64_t CountLines(std::size_t keep, std::vector<std::int64_t>& last);
 
   const LineMarks& marks() const { return marks_; }
 
  private:
   bool Refill();
+  // Reads the buffer full from `pos` on.
+  void FillFrom(std::int64_t pos);
+  // The start offsets of the file's last `keep` lines (oldest first), read
+  // backwards from its end at `size`.
+  void LastLineStarts(std::int64_t size, std::size_t keep, std::vector<std::int64_t>& last);
   // Consumes bytes up to and including the next LF; `keep` receives them
   // (without the LF) up to kMaxLineBytes when it is not null.
   bool TakeLine(std::string* keep);
