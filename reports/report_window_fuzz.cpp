@@ -29,17 +29,20 @@ std::string_view Take(std::string_view& in, std::size_t n) {
   return out;
 }
 
-// The rules read plainly: strip set out, each code cut while it is found.
+// The rules read plainly: the characters 0, 7, 9 to 13 and 28 to 31 out,
+// each code cut while it is found, 200 characters kept.
+bool Stripped(unsigned char c) { return c == 0 || c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
+
 std::string PlainClean(std::string line, const PrinterCodes& codes) {
   if (line.size() > reports::ReportLineFile::kMaxLineBytes) line.resize(reports::ReportLineFile::kMaxLineBytes);
   std::string kept;
   for (const char c : line)
-    if (reports::kStripSet.find(c) == std::string::npos) kept.push_back(c);
+    if (!Stripped(static_cast<unsigned char>(c))) kept.push_back(c);
   for (const std::string* code : {&codes.FormFeedCodes, &codes.PageStartCodes, &codes.ReportEndCodes}) {
     if (code->empty()) continue;
     for (std::size_t at = kept.find(*code); at != std::string::npos; at = kept.find(*code)) kept.erase(at, code->size());
   }
-  if (kept.size() > reports::kMaxShownLine) kept.resize(reports::kMaxShownLine);
+  if (kept.size() > 200) kept.resize(200);
   return kept;
 }
 
@@ -59,7 +62,7 @@ void Check(bool ok) {
 
 void CheckWindow(const reports::ReportWindow& w, const std::vector<std::string>& lines) {
   const auto total = static_cast<std::int64_t>(lines.size());
-  Check(w.lineCount() <= reports::kWindowLines);
+  Check(w.lineCount() <= 161);
   Check(w.firstLineNo >= 1);
   Check(w.firstLineNo - 1 + w.lineCount() <= total);
   for (int i = 1; i <= w.lineCount(); ++i) Check(w.Line(i) == lines[static_cast<std::size_t>(w.firstLineNo - 2 + i)]);
