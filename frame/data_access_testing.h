@@ -43,6 +43,12 @@ class DataDirectoryTest : public ::testing::Test {
     f_.data.key_number = key_number;
     return routine(f_, file);
   }
+  // The template with a file's rule, called the same way.
+  int Run(const FileRule& rule, DataFile& file, int op, int key_number = 0) {
+    f_.data.op = op;
+    f_.data.key_number = key_number;
+    return AccessFile(f_, file, rule);
+  }
 
   std::string dir_;
   std::unique_ptr<platform::DataManager> dm_;

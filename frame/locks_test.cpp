@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "frame/file_access.h"
+#include "frame/frame.h"
 #include "platform/program_error.h"
 
 namespace frame {

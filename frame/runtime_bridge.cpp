@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "frame/frame.h"
 #include "platform/files/dos_path.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"

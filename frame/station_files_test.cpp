@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "frame/frame.h"
 #include "platform/station/station_id.h"
 
 namespace frame {
