@@ -5,10 +5,39 @@
 #   NAME_testing.cpp  -> test helpers, linked into the folder's tests only
 #   NAME_main.cpp     -> a program called NAME (the suite's programs are lower case)
 #   NAME_fuzz.cpp     -> a libFuzzer target (SUITE_FUZZ builds only)
+# A sub-folder with a CMakeLists.txt of its own is a library of its own (its
+# own suite_folder call): its files are left out of this folder's library,
+# and it is added after this folder's targets.
+
+# out := TRUE when `path` lies inside one of the folders `dirs`.
+function(suite_inside path dirs out)
+  set(inside FALSE)
+  foreach(d ${dirs})
+    string(FIND "${path}" "${d}/" at)
+    if(at EQUAL 0)
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
 
 function(suite_folder name)
   cmake_parse_arguments(F "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sub_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(sub_folders)
+  foreach(l ${sub_lists})
+    get_filename_component(d ${l} DIRECTORY)
+    list(APPEND sub_folders ${d})
+  endforeach()
+  set(own)
+  foreach(f ${all})
+    suite_inside(${f} "${sub_folders}" in_sub)
+    if(NOT in_sub)
+      list(APPEND own ${f})
+    endif()
+  endforeach()
+  set(all ${own})
   set(lib_src)
   set(tests)
   set(testing)
@@ -91,4 +120,12 @@ function(suite_folder name)
       add_dependencies(suite_fuzzers ${fz})
     endforeach()
   endif()
+
+  # The sub-folder libraries directly below this folder.
+  foreach(d ${sub_folders})
+    suite_inside(${d} "${sub_folders}" nested)
+    if(NOT nested)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
 endfunction()

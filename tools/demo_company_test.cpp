@@ -1,15 +1,12 @@
 #include "tools/demo_company.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
 #include "frame/data_access.h"
 #include "frame/frame.h"
@@ -19,10 +16,10 @@
 #include "frame/records/job_record.h"
 #include "maintenance/jobedit/jobedit_files.h"
 #include "suite/default_dictionary.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "testing/data_files.h"
-#include "testing/files.h"
 #include "testing/headless_run.h"
-#include "testing/temp_dir.h"
 #include "tools/suite_settings.h"
 
 namespace tools {
@@ -34,24 +31,15 @@ std::map<std::string, std::string> ReadTree(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    files[fs::relative(entry.path(), dir).string()] = s.str();
+    files[fs::relative(entry.path(), dir).string()] = suite_testing::ReadFile(entry.path().string());
   }
   return files;
 }
 
 class DemoCompanyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ = fs::temp_directory_path() /
-            ("demo_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
-  }
-  void TearDown() override { fs::remove_all(base_); }
-  fs::path base_;
+  suite_testing::TempDir temp_;
+  const fs::path base_ = temp_.path();
 };
 
 TEST_F(DemoCompanyTest, TwoRunsGiveTheSameBytes) {

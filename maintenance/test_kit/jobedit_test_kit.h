@@ -7,9 +7,9 @@
 #include <string>
 
 #include "frame/chain_area.h"
+#include "testing/base/temp_dir.h"
 #include "testing/data_files.h"
 #include "testing/headless_run.h"
-#include "testing/temp_dir.h"
 
 namespace maintenance::jobedit::testing {
 
