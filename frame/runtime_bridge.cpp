@@ -7,6 +7,7 @@
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/runtime/error_report.h"
+#include "platform/text/text.h"
 
 namespace frame::runtime {
 
@@ -32,8 +33,7 @@ std::string ErrorKey(Frame& f) { return platform::ErrorKeyService(*f.console); }
 
 void SwitchTo(Frame& f, const std::string& name) {
   // A name padded with blanks from a fixed-width field names the same program.
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const std::string trimmed = platform::text::TrimRight(name);
   // Checked while the console still stands, so that the trap can show the
   // report of a switch to a program that is not there.
   if (!platform::FindProgram(trimmed)) {

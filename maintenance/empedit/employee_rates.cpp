@@ -4,6 +4,7 @@
 
 #include "frame/number_text.h"
 #include "platform/editing/field_checks.h"
+#include "platform/text/text.h"
 
 namespace maintenance::empedit {
 namespace {
@@ -22,11 +23,7 @@ double Amount(std::string_view text) {
 
 bool Blank(std::string_view text) { return frame::IsBlank(text) != 0; }
 
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using platform::text::Trim;
 
 // Writes amount into the rate field `field` when it fits; notes the outcome.
 void StoreRate(EmployeeRecord& record, int field, double amount, RateDerivation& out) {
@@ -62,7 +59,7 @@ void DeriveFromRate1Cost(EmployeeRecord& record, const std::string& old_cost1, R
     bool follows = Blank(cost);
     std::string derived_before;
     if (!follows && !Blank(old_cost1) && RateText(Amount(old_cost1) * kRateFactor[rate], derived_before))
-      follows = Trimmed(cost) == Trimmed(derived_before);
+      follows = Trim(cost) == Trim(derived_before);
     if (follows) StoreRate(record, CostField(rate), Amount(cost1) * kRateFactor[rate], out);
   }
 }

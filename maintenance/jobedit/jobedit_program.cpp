@@ -21,6 +21,7 @@
 #include "platform/editing/field_definition.h"
 #include "platform/program_error.h"
 #include "platform/runtime/screen_services.h"
+#include "platform/text/text.h"
 
 namespace maintenance::jobedit {
 
@@ -85,11 +86,6 @@ bool ConfigIs(const EditorContext& ctx, int position, char c) {
 void SetType(EditorContext& ctx, int field, int type, bool required) {
   ctx.field(field).Type = type;
   ctx.field(field).Required = required ? 1 : 0;
-}
-
-std::string Padded(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
 }
 
 }  // namespace
@@ -694,7 +690,7 @@ void JobProgram::ShowTaxNames(EditorContext& ctx) {
     if (!state.taxes.named(i)) continue;
     const int row = ctx.field(kFirstTaxField + i - 1).Row;
     con.Write(row, 2, std::string(1, TaxSlotLetter(i)) + ".", forms::NormalAttr(ctx));
-    con.Write(row, 5, Padded(state.taxes.names[i - 1], 26), forms::NormalAttr(ctx));
+    con.Write(row, 5, platform::text::PadOrCut(state.taxes.names[i - 1], 26), forms::NormalAttr(ctx));
   }
 }
 
