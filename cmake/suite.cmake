@@ -5,10 +5,95 @@
 #   NAME_testing.cpp  -> test helpers, linked into the folder's tests only
 #   NAME_main.cpp     -> a program called NAME (the suite's programs are lower case)
 #   NAME_fuzz.cpp     -> a libFuzzer target (SUITE_FUZZ builds only)
+# A sub-folder with a CMakeLists.txt of its own is a library of its own (its
+# own suite_folder call): its files are left out of this folder's library,
+# and it is added after this folder's targets.
+#
+# The layers are enforced by the include paths. No target includes from the
+# source tree itself: each library has an include root of its own in the
+# build tree, build/include/<library>/, that holds only its folder (as a
+# link: build/include/frame/frame -> frame/; a sub-folder library left out),
+# handed on as a PUBLIC include directory. So a file reaches "frame/..." only
+# when its target links frame, directly or through its DEPS; an include from
+# a lower layer into a higher one (say "frame/frame.h" in platform), or from
+# a folder its DEPS do not name, does not compile: the header is not found.
+# The layers, lowest first:
+#   platform < frame < forms < maintenance < reports < lists < utilities
+#     < suite < tools < testing, tests, bench
+# A folder names in DEPS only folders below it. Tests (TEST_DEPS) may use any
+# library: testing/base (testing_base) from every layer, testing/
+# (suite_testing, whole-program runs) and the test kits where they need them.
+# Include by the path from the repository root ("frame/frame.h"), never
+# "../"; a header is checked wherever a file of its own layer includes it.
+
+# out := TRUE when `path` lies inside one of the folders `dirs`.
+function(suite_inside path dirs out)
+  set(inside FALSE)
+  foreach(d ${dirs})
+    string(FIND "${path}" "${d}/" at)
+    if(at EQUAL 0)
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
+# Links `dst` to `src`; where `src` holds one of the folders `skip` (a
+# sub-folder library), dst becomes a directory of links to src's other
+# entries instead, so that the sub-folder is reached only through its own
+# include root.
+function(suite_stage_tree src dst skip)
+  set(holds FALSE)
+  foreach(d ${skip})
+    suite_inside(${d} "${src}" inside)
+    if(inside)
+      set(holds TRUE)
+    endif()
+  endforeach()
+  if(NOT holds)
+    file(CREATE_LINK ${src} ${dst} SYMBOLIC)
+    return()
+  endif()
+  file(MAKE_DIRECTORY ${dst})
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${src}/*)
+  foreach(e ${entries})
+    list(FIND skip ${e} skipped)
+    if(skipped EQUAL -1)
+      get_filename_component(n ${e} NAME)
+      suite_stage_tree(${e} ${dst}/${n} "${skip}")
+    endif()
+  endforeach()
+endfunction()
+
+# Gives `target` the include root of the current folder (see above): the
+# folder, without its sub-folder libraries `skip`, under its own path.
+function(suite_include_root target scope skip)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  suite_stage_tree(${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} "${skip}")
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
 
 function(suite_folder name)
   cmake_parse_arguments(F "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sub_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(sub_folders)
+  foreach(l ${sub_lists})
+    get_filename_component(d ${l} DIRECTORY)
+    list(APPEND sub_folders ${d})
+  endforeach()
+  set(own)
+  foreach(f ${all})
+    suite_inside(${f} "${sub_folders}" in_sub)
+    if(NOT in_sub)
+      list(APPEND own ${f})
+    endif()
+  endforeach()
+  set(all ${own})
   set(lib_src)
   set(tests)
   set(testing)
@@ -30,11 +115,11 @@ function(suite_folder name)
 
   if(lib_src)
     add_library(${name} STATIC ${lib_src})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    suite_include_root(${name} PUBLIC "${sub_folders}")
     target_link_libraries(${name} PUBLIC ${F_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    suite_include_root(${name} INTERFACE "${sub_folders}")
     target_link_libraries(${name} INTERFACE ${F_DEPS})
   endif()
 
@@ -91,4 +176,12 @@ function(suite_folder name)
       add_dependencies(suite_fuzzers ${fz})
     endforeach()
   endif()
+
+  # The sub-folder libraries directly below this folder.
+  foreach(d ${sub_folders})
+    suite_inside(${d} "${sub_folders}" nested)
+    if(NOT nested)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
 endfunction()

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/text/text.h"
+
 namespace forms {
 
 std::optional<std::string> DefinitionReader::NextRawLine() {
@@ -39,8 +41,8 @@ std::optional<std::string> DefinitionReader::ReadItem() {
     item_pos_ = comma;
   } else {
     size_t comma = current_.find(',', item_pos_);
-    item = current_.substr(item_pos_, comma == std::string::npos ? std::string::npos : comma - item_pos_);
-    while (!item.empty() && item.back() == ' ') item.pop_back();
+    item = platform::text::TrimRight(
+        current_.substr(item_pos_, comma == std::string::npos ? std::string::npos : comma - item_pos_));
     item_pos_ = comma;
   }
   if (item_pos_ == std::string::npos || item_pos_ >= current_.size()) {

@@ -1,15 +1,10 @@
 #include "forms/editor_context.h"
 
+#include "platform/text/text.h"
+
 namespace forms {
-namespace {
 
-std::string Fit(const std::string& text, int width) {
-  std::string out = text.substr(0, static_cast<size_t>(std::max(width, 0)));
-  out.resize(static_cast<size_t>(std::max(width, 0)), ' ');
-  return out;
-}
-
-}  // namespace
+using platform::text::PadOrCut;
 
 std::string EditorContext::FieldValue(int i) const {
   const auto& f = definition.fields;
@@ -22,7 +17,7 @@ std::string EditorContext::FieldValue(int i) const {
     v.resize(static_cast<size_t>(b.width), ' ');
     return v;
   }
-  if (i < static_cast<int>(own_values.size())) return Fit(own_values[static_cast<size_t>(i)], f[static_cast<size_t>(i)].Length);
+  if (i < static_cast<int>(own_values.size())) return PadOrCut(own_values[static_cast<size_t>(i)], f[static_cast<size_t>(i)].Length);
   return std::string(static_cast<size_t>(f[static_cast<size_t>(i)].Length), ' ');
 }
 
@@ -33,11 +28,11 @@ void EditorContext::SetFieldValue(int i, const std::string& text) {
   if (b.start > 0 && RecordImage) {
     const size_t need = static_cast<size_t>(b.start - 1 + b.width);
     if (RecordImage->size() < need) RecordImage->resize(need, ' ');
-    RecordImage->replace(static_cast<size_t>(b.start - 1), static_cast<size_t>(b.width), Fit(text, b.width));
+    RecordImage->replace(static_cast<size_t>(b.start - 1), static_cast<size_t>(b.width), PadOrCut(text, b.width));
     return;
   }
   if (own_values.size() < f.size()) own_values.resize(f.size());
-  own_values[static_cast<size_t>(i)] = Fit(text, f[static_cast<size_t>(i)].Length);
+  own_values[static_cast<size_t>(i)] = PadOrCut(text, f[static_cast<size_t>(i)].Length);
 }
 
 void EditorContext::BindField(int i, int start, int width) {

@@ -1,6 +1,7 @@
 #include "forms/editor_testing.h"
 
 #include "frame/program_startup.h"
+#include "platform/text/text.h"
 
 #include <algorithm>
 
@@ -92,11 +93,8 @@ MemoryFile::MemoryFile(int record_length, int key_start, int key_length)
       key_length_(key_length) {}
 
 std::string MemoryFile::KeyOf(const std::string& record) const {
-  std::string k = record.substr(static_cast<size_t>(key_start_ - 1), static_cast<size_t>(key_length_));
-  k.resize(static_cast<size_t>(key_length_), ' ');
-  for (char& c : k)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return k;
+  return platform::text::UpperAscii(
+      platform::text::PadOrCut(record.substr(static_cast<size_t>(key_start_ - 1)), key_length_));
 }
 
 int MemoryFile::Find(const std::string& key) const {
@@ -273,10 +271,7 @@ const char* const kTestDefinition =
 
 std::string TestRecord(const std::string& code, const std::string& name, const std::string& type,
                        const std::string& amount, const std::string& date, const std::string& note) {
-  auto fit = [](std::string s, size_t n) {
-    s.resize(n, ' ');
-    return s;
-  };
+  const auto fit = platform::text::PadOrCut;
   std::string a = amount.empty() ? std::string(7, ' ') : std::string(7 - std::min<size_t>(7, amount.size()), ' ') + amount;
   return fit(code, 4) + fit(name, 20) + fit(type, 1) + a + fit(date, 6) + fit(note, 30);
 }

@@ -13,6 +13,7 @@
 #include "platform/editing/line_input.h"
 #include "platform/editing/pop_up.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace forms {
 namespace pe = platform::editing;
@@ -90,11 +91,9 @@ void OpenHelpFile(EditorContext& ctx) {
   ctx.help_file.reset();
   // Only a plain program name forms the file name: nothing else can steer
   // the path out of the current directory.
-  std::string name = ctx.frame.chain.ProgramName;
+  const std::string& name = ctx.frame.chain.ProgramName;
   if (!ValidProgramName(name)) return;
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  ctx.help_file = pe::LoadHelpFile(name + ".HLP");
+  ctx.help_file = pe::LoadHelpFile(platform::text::UpperAscii(name) + ".HLP");
   ctx.HelpFileOpen = ctx.help_file.has_value();
 }
 
@@ -204,9 +203,7 @@ void SpecialFieldKey(EditorContext& ctx) {
                                         ctx.CurrentField, f.Row, f.Column, ListAttr(ctx) ? ListAttr(ctx) : 0x1f);
     if (result == -1) {
       ClearExit(ctx);
-      const size_t b = ctx.EditText.find_first_not_of(' ');
-      const size_t e = ctx.EditText.find_last_not_of(' ');
-      ctx.EditText = b == std::string::npos ? std::string() : ctx.EditText.substr(b, e - b + 1);
+      ctx.EditText = platform::text::Trim(ctx.EditText);
       ctx.EditLength = static_cast<int>(ctx.EditText.size());
     }
     return;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console/keys.h"
+#include "platform/text/text.h"
 
 namespace forms {
 namespace keys = platform::keys;
@@ -238,8 +239,7 @@ void ChooseFromList(platform::editing::KeyInput& input, ChooserArgs& a, const Ch
     if (key == keys::kEnd) a.current = c.page_last;
     // 9. A letter: the next item of the page starting with it.
     if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z'))) {
-      char letter = key[0];
-      if (letter >= 'a') letter = static_cast<char>(letter - 'a' + 'A');
+      const char letter = platform::text::UpperAscii(key[0]);
       auto first_char = [&](int i) {
         const std::string& t = a.items[static_cast<size_t>(i)];
         return t.empty() ? '\0' : t[0];
@@ -248,9 +248,7 @@ void ChooseFromList(platform::editing::KeyInput& input, ChooserArgs& a, const Ch
       for (int i = a.current + 1; i <= c.page_last && !found; ++i)
         if (first_char(i) == letter) found = i;
       for (int i = c.page_first; i < a.current && !found; ++i) {
-        char ch = first_char(i);
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch == letter) found = i;
+        if (platform::text::UpperAscii(first_char(i)) == letter) found = i;
       }
       if (found) a.current = found;
     }

@@ -11,6 +11,7 @@
 #include "platform/editing/line_input.h"
 #include "platform/editing/pop_up.h"
 #include "platform/editing/record_messages.h"
+#include "platform/text/text.h"
 
 namespace forms {
 namespace pe = platform::editing;
@@ -79,9 +80,7 @@ std::string ReadCommandKey(EditorContext& ctx, bool record_shown) {
   pe::CommandKeyService(*ctx.frame.console, key, ctx.command_line);
   ctx.HighlightedCommand = ctx.command_line.highlighted;
   if (kept.size() == 1) {
-    char up = kept[0];
-    if (up >= 'a' && up <= 'z') up = static_cast<char>(up - 'a' + 'A');
-    if (ctx.CommandLetters.find(up) != std::string::npos) key = kept;
+    if (ctx.CommandLetters.find(platform::text::UpperAscii(kept[0])) != std::string::npos) key = kept;
   }
   ShowEnterHelp(ctx, record_shown);
   return key;
@@ -106,8 +105,7 @@ char CommandLetterOf(EditorContext& ctx, const std::string& key) {
     return h >= 1 && h <= static_cast<int>(ctx.CommandLetters.size()) ? ctx.CommandLetters[static_cast<size_t>(h - 1)] : 0;
   }
   if (key.size() != 1) return 0;
-  char up = key[0];
-  if (up >= 'a' && up <= 'z') up = static_cast<char>(up - 'a' + 'A');
+  const char up = platform::text::UpperAscii(key[0]);
   return ctx.CommandLetters.find(up) != std::string::npos && up != ' ' ? up : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "forms/record_editor.h"
 #include "frame/data_access.h"
 #include "platform/datamanager/data_manager_testing.h"
+#include "testing/base/temp_dir.h"
 
 namespace forms {
 namespace {
@@ -118,7 +119,7 @@ struct FileRun {
     return true;
   }
 
-  dmt::ScratchDir dir;
+  suite_testing::TempDir dir;
   testing::ShownScreens shown;
   std::unique_ptr<platform::Console> console;
   platform::DataManager dm;

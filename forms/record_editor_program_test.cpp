@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "forms/editor_testing.h"
 #include "frame/program_startup.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace forms {
 namespace {
@@ -16,8 +16,6 @@ namespace {
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "/forms_program";
-    std::filesystem::create_directories(dir_);
     frame::ChainArea chain;
     chain.StartMode = "1";
     chain.ProgramName = "TESTPROG";
@@ -25,11 +23,12 @@ class ProgramRun : public ::testing::Test {
     chain.SuiteConfig.assign(400, ' ');
     chain.SuiteConfig[105] = '\x01';
     const std::string path = dir_ + "/chain";
-    std::ofstream(path, std::ios::binary) << chain.Serialize();
+    suite_testing::WriteFile(path, chain.Serialize());
     setenv("SUITE_CHAIN", path.c_str(), 1);
   }
   void TearDown() override { unsetenv("SUITE_CHAIN"); }
-  std::string dir_;
+  suite_testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(ProgramRun, RunsAndEndsWithoutANextProgram) {

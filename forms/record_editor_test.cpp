@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "forms/editor_testing.h"
 #include "platform/program_error.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace forms {
 namespace {
@@ -501,14 +502,11 @@ TEST(RecordEditor, HooksAreRaisedOnlyWhenEnabled) {
 }
 
 TEST(RecordEditor, FieldHelpFromTheHelpFile) {
-  const std::string dir = ::testing::TempDir() + "/forms_help";
-  std::filesystem::create_directories(dir);
-  {
-    std::ofstream out(dir + "/TESTPROG.HLP");
-    out << "[GENERAL]\nA program for tests.\n[FIELD 1]\nThe code of the record.\n";
-  }
+  const suite_testing::TempDir dir;
+  suite_testing::WriteFile(dir / "TESTPROG.HLP",
+                           "[GENERAL]\nA program for tests.\n[FIELD 1]\nThe code of the record.\n");
   const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  std::filesystem::current_path(dir.path());
   EditorRun run("?<Enter><F1>?<Enter><Esc><Esc>");
   const bool ok = run.Go();
   std::filesystem::current_path(old);

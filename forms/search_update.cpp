@@ -6,6 +6,7 @@
 #include "forms/record_editor.h"
 #include "platform/editing/record_messages.h"
 #include "platform/editing/search_services.h"
+#include "platform/text/text.h"
 
 namespace forms {
 namespace pe = platform::editing;
@@ -62,12 +63,6 @@ bool UpdateWritten(EditorContext& ctx, int status, int second) {
   return true;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 void SearchStep(EditorContext& ctx) {
   const int op = pe::SearchStepService(ctx.keys, ctx.SearchDirection, ctx.SearchResult, ctx.search_pacing);
   if (ctx.SearchResult == pe::kSearchStoppedResult) return;
@@ -87,7 +82,7 @@ bool FieldsContainTest(EditorContext& ctx) {
     if (s.empty()) continue;
     const std::string v = ctx.FieldValue(i);
     if (s == v) continue;
-    if (Upper(v).find(s) == std::string::npos) return false;
+    if (platform::text::UpperAscii(v).find(s) == std::string::npos) return false;
   }
   return true;
 }

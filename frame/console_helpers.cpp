@@ -1,5 +1,6 @@
 #include "frame/console_helpers.h"
 
+#include "frame/frame.h"
 #include "platform/console/keys.h"
 #include "platform/runtime/screen_services.h"
 

@@ -5,9 +5,11 @@
 
 #include <string_view>
 
-#include "frame/frame.h"
+#include "frame/colour_pair.h"
 
 namespace frame {
+
+struct Frame;
 
 // Read keys until one is there, without echo; the key is left in f.key.
 void WaitAnyKey(Frame& f);

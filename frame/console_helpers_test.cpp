@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/frame.h"
 #include "frame/free_file_number.h"
 #include "platform/console/headless_backend.h"
 #include "platform/console/keys.h"

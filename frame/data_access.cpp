@@ -2,16 +2,28 @@
 
 #include <stdexcept>
 
+#include "frame/frame.h"
 #include "frame/locks.h"
 #include "frame/records/approved_job_record.h"
 #include "frame/records/billing_category_record.h"
 #include "frame/records/client_rate_record.h"
+#include "frame/records/client_record.h"
 #include "frame/records/department_record.h"
 #include "frame/records/dictionary_record.h"
+#include "frame/records/employee_record.h"
+#include "frame/records/estimate_record.h"
 #include "frame/records/finance_terms_record.h"
+#include "frame/records/job_record.h"
+#include "frame/records/job_text_record.h"
+#include "frame/records/jt_control_record.h"
+#include "frame/records/jt_master_record.h"
 #include "frame/records/module_history_records.h"
 #include "frame/records/office_record.h"
+#include "frame/records/pb_control_record.h"
+#include "frame/records/pb_master_record.h"
 #include "frame/records/printer_record.h"
+#include "frame/records/shared_job_record.h"
+#include "frame/records/tax_record.h"
 #include "frame/suite_config.h"
 #include "platform/program_error.h"
 
@@ -255,18 +267,5 @@ const FileRule kProfitFileRule{.logical_name = "PRMAST",
                                .performed = ProfitReportingInstalled};
 const FileRule kDictionaryFileRule{.logical_name = "XQIDX",
                                    .layout_length = records::DictionaryRecord::kLength};
-
-int OpenJobFile(Frame& f, DataFile& file) { return AccessFile(f, file, kJobFileRule); }
-int OpenClientFile(Frame& f, DataFile& file) { return AccessFile(f, file, kClientFileRule); }
-int OpenEmployeeFile(Frame& f, DataFile& file) { return AccessFile(f, file, kEmployeeFileRule); }
-int OpenPbMasterFile(Frame& f, DataFile& file) { return AccessFile(f, file, kPbMasterFileRule); }
-int OpenPbControlFile(Frame& f, DataFile& file) { return AccessFile(f, file, kPbControlFileRule); }
-int OpenJtControlFile(Frame& f, DataFile& file) { return AccessFile(f, file, kJtControlFileRule); }
-int OpenJtMasterFile(Frame& f, DataFile& file) { return AccessFile(f, file, kJtMasterFileRule); }
-int OpenJtTicketFile(Frame& f, DataFile& file) { return AccessFile(f, file, kJtTicketFileRule); }
-int OpenEstimateFile(Frame& f, DataFile& file) { return AccessFile(f, file, kEstimateFileRule); }
-int OpenJobTextFile(Frame& f, DataFile& file) { return AccessFile(f, file, kJobTextFileRule); }
-int OpenTaxFile(Frame& f, DataFile& file) { return AccessFile(f, file, kTaxFileRule); }
-int OpenSharedJobFile(Frame& f, DataFile& file) { return AccessFile(f, file, kSharedJobFileRule); }
 
 }  // namespace frame

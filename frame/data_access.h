@@ -1,5 +1,5 @@
 // Data-file access: CallDataManager, the one entry to the DataManager, and
-// the access routine every data file is reached through.
+// the access-routine template every data file is reached through.
 //
 // A program holds one DataFile per data file it uses (inside its own state
 // struct). The DataFile carries the file's control words, file number and
@@ -7,15 +7,16 @@
 // access routine hands that buffer to the DataManager before each call and
 // takes the DataManager's buffer back after it, so a layout view over
 // DataFile::record is the bound record, and it stays valid after a close.
-// Call a file only through its access routine (AccessFile or a named one).
+// Call a file only through its access routine: AccessFile with the file's
+// rule, or a program's named routine on it.
 //
-//   frame::JobFiles files;                       // in the program's state
+//   frame::DataFile employee;                    // in the program's state
 //   f.data.op = platform::kOpOpen;
-//   frame::OpenEmployeeFile(f, files.employee);  // binds the layout
-//   files.employee_record().set_employee_code("007");
+//   frame::AccessFile(f, employee, frame::kEmployeeFileRule);  // binds the layout
+//   records::EmployeeRecord(employee.bound_record()).set_employee_code("007");
 //   f.data.op = platform::kOpGetEqual;
 //   f.data.key_number = 0;
-//   if (frame::OpenEmployeeFile(f, files.employee) == 0) ... employee_name() ...
+//   if (frame::AccessFile(f, employee, frame::kEmployeeFileRule) == 0) ...
 //
 // A program's own file takes a FileRule: {.logical_name = "XQDEPT",
 // .layout_length = 31, ...} and AccessFile(f, file, rule).
@@ -23,21 +24,19 @@
 
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/records/client_record.h"
-#include "frame/records/employee_record.h"
-#include "frame/records/estimate_record.h"
 #include "frame/records/field.h"
-#include "frame/records/job_record.h"
-#include "frame/records/job_text_record.h"
-#include "frame/records/jt_control_record.h"
-#include "frame/records/jt_master_record.h"
-#include "frame/records/pb_control_record.h"
-#include "frame/records/pb_master_record.h"
-#include "frame/records/shared_job_record.h"
-#include "frame/records/tax_record.h"
 
 namespace frame {
+
+struct Frame;
+
+// Per data file: its control words, file number and record length.
+struct FileWords {
+  int control1 = 0;
+  int control2 = 0;
+  int file_number = 0;
+  int record_length = 0;
+};
 
 // One data file as a program holds it.
 struct DataFile {
@@ -128,56 +127,5 @@ inline constexpr const char* kNotABillingCategory = "** Not a billing category";
 // The positions of ModuleFlags: PB, PR, GL, AR, MB, AP, TH.
 inline constexpr int kModulePB = 0, kModulePR = 1, kModuleGL = 2, kModuleAR = 3, kModuleMB = 4,
                      kModuleAP = 5, kModuleTH = 6;
-
-// JOBEDIT's access routines (any program may use them on its own DataFile).
-int OpenJobFile(Frame& f, DataFile& file);
-int OpenClientFile(Frame& f, DataFile& file);
-int OpenEmployeeFile(Frame& f, DataFile& file);
-int OpenPbMasterFile(Frame& f, DataFile& file);
-int OpenPbControlFile(Frame& f, DataFile& file);
-int OpenJtControlFile(Frame& f, DataFile& file);
-int OpenJtMasterFile(Frame& f, DataFile& file);
-int OpenJtTicketFile(Frame& f, DataFile& file);
-int OpenEstimateFile(Frame& f, DataFile& file);
-int OpenJobTextFile(Frame& f, DataFile& file);
-int OpenTaxFile(Frame& f, DataFile& file);
-int OpenSharedJobFile(Frame& f, DataFile& file);
-
-// The files of the job program, with their bound record views.
-struct JobFiles {
-  DataFile job, client, employee, pb_master, pb_control, jt_control, jt_master, jt_ticket,
-      estimate, job_text, tax, shared_job;
-
-  records::JobRecord job_record() { return records::JobRecord(job.bound_record()); }
-  records::ClientRecord client_record() { return records::ClientRecord(client.bound_record()); }
-  records::EmployeeRecord employee_record() {
-    return records::EmployeeRecord(employee.bound_record());
-  }
-  records::PbMasterRecord pb_master_record() {
-    return records::PbMasterRecord(pb_master.bound_record());
-  }
-  records::PbControlRecord pb_control_record() {
-    return records::PbControlRecord(pb_control.bound_record());
-  }
-  records::JtControlRecord jt_control_record() {
-    return records::JtControlRecord(jt_control.bound_record());
-  }
-  records::JtMasterRecord jt_master_record() {
-    return records::JtMasterRecord(jt_master.bound_record());
-  }
-  records::JtTicketRecord jt_ticket_record() {
-    return records::JtTicketRecord(jt_ticket.bound_record());
-  }
-  records::EstimateRecord estimate_record() {
-    return records::EstimateRecord(estimate.bound_record());
-  }
-  records::JobTextRecord job_text_record() {
-    return records::JobTextRecord(job_text.bound_record());
-  }
-  records::TaxRecord tax_record() { return records::TaxRecord(tax.bound_record()); }
-  records::SharedJobRecord shared_job_record() {
-    return records::SharedJobRecord(shared_job.bound_record());
-  }
-};
 
 }  // namespace frame

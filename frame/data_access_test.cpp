@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "frame/records/job_record.h"
+#include "frame/records/pb_control_record.h"
+#include "frame/records/tax_record.h"
 #include "platform/program_error.h"
 
 namespace frame {
@@ -26,9 +29,9 @@ TEST_F(DataAccessTest, SwitchedOffFilesReturnStatusZeroWithoutEffect) {
   SetConfig(161, '0');          // no job tickets
   SetConfig(165, '0');          // no estimates
   struct Case {
-    int (*routine)(Frame&, DataFile&);
-  } cases[] = {{OpenPbMasterFile}, {OpenPbControlFile}, {OpenJtControlFile},
-               {OpenJtMasterFile}, {OpenJtTicketFile},  {OpenEstimateFile}};
+    const FileRule& rule;
+  } cases[] = {{kPbMasterFileRule}, {kPbControlFileRule}, {kJtControlFileRule},
+               {kJtMasterFileRule}, {kJtTicketFileRule},  {kEstimateFileRule}};
   for (const auto& c : cases) {
     for (int op : {kOpOpen, kOpGetEqual, kOpInsert, kOpClose}) {
       DataFile file;
@@ -36,7 +39,7 @@ TEST_F(DataAccessTest, SwitchedOffFilesReturnStatusZeroWithoutEffect) {
       file.bound = true;
       f_.data.status = 77;
       f_.data.file_name = "BEFORE";
-      EXPECT_EQ(Run(c.routine, file, op), 0);
+      EXPECT_EQ(Run(c.rule, file, op), 0);
       EXPECT_EQ(f_.data.status, 0);
       EXPECT_EQ(file.record, "untouched");
       EXPECT_EQ(file.words.control2, 0);
@@ -73,22 +76,22 @@ TEST_F(DataAccessTest, OpenConditionsFollowTheModuleSettings) {
 TEST_F(DataAccessTest, FailedOpenOfControlAndTaxBindsABlankRecord) {
   f_.chain.ModuleFlags[0] = 1;
   struct Case {
-    int (*routine)(Frame&, DataFile&);
+    const FileRule& rule;
     int length;
-  } cases[] = {{OpenPbControlFile, records::PbControlRecord::kLength},
-               {OpenTaxFile, records::TaxRecord::kLength}};
+  } cases[] = {{kPbControlFileRule, records::PbControlRecord::kLength},
+               {kTaxFileRule, records::TaxRecord::kLength}};
   for (const auto& c : cases) {
     DataFile file;
     file.record = "garbage from before";
     f_.data.record_length = 9;  // another file's length
-    EXPECT_NE(Run(c.routine, file, kOpOpen), 0);  // no such file in the directory
+    EXPECT_NE(Run(c.rule, file, kOpOpen), 0);  // no such file in the directory
     EXPECT_TRUE(file.bound);
     EXPECT_EQ(file.record, std::string(c.length, ' '));
     EXPECT_EQ(file.words.record_length, c.length);
   }
   // The other files stay unbound after a failed open.
   DataFile job;
-  EXPECT_NE(Run(OpenJobFile, job, kOpOpen), 0);
+  EXPECT_NE(Run(kJobFileRule, job, kOpOpen), 0);
   EXPECT_FALSE(job.bound);
   EXPECT_EQ(records::JobRecord(job.bound_record()).title_line1(), "");
 }

@@ -4,27 +4,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "frame/data_access.h"
 #include "frame/frame.h"
 #include "platform/datamanager/data_manager.h"
+#include "testing/base/temp_dir.h"
 
 namespace frame {
 
 class DataDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = (std::filesystem::temp_directory_path() /
-            (std::string(info->test_suite_name()) + "_" + std::to_string(::getpid()) + "_" + info->name()))
-               .string();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     dm_ = std::make_unique<platform::DataManager>(platform::DataManager::Options{dir_});
     f_.dm = dm_.get();
     f_.chain.DataPath = dir_;
@@ -33,7 +26,6 @@ class DataDirectoryTest : public ::testing::Test {
   void TearDown() override {
     f_.dm = nullptr;
     dm_.reset();
-    std::filesystem::remove_all(dir_);
   }
   // Positions in the suite configuration are 1-based.
   void SetConfig(int position, char c) { f_.chain.SuiteConfig[static_cast<std::size_t>(position - 1)] = c; }
@@ -43,8 +35,15 @@ class DataDirectoryTest : public ::testing::Test {
     f_.data.key_number = key_number;
     return routine(f_, file);
   }
+  // The template with a file's rule, called the same way.
+  int Run(const FileRule& rule, DataFile& file, int op, int key_number = 0) {
+    f_.data.op = op;
+    f_.data.key_number = key_number;
+    return AccessFile(f_, file, rule);
+  }
 
-  std::string dir_;
+  suite_testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
   std::unique_ptr<platform::DataManager> dm_;
   Frame f_;
 };

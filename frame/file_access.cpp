@@ -1,5 +1,6 @@
 #include "frame/file_access.h"
 
+#include "frame/frame.h"
 #include "platform/files/file_exists.h"
 #include "platform/locks/file_name_service.h"
 

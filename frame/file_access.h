@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame.h"
 
 namespace frame {
+
+struct Frame;
 
 // Hands data.file_name, a second name and the CompanyCode to FileNameService,
 // which rewrites both in place (it upper-cases their letters; nothing else).

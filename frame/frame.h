@@ -11,40 +11,14 @@
 #include <vector>
 
 #include "frame/chain_area.h"
+#include "frame/colour_pair.h"
+#include "frame/frame_constants.h"
 #include "platform/console/console.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/runtime/file_numbers.h"
 #include "platform/locks/lock_service.h"
 
 namespace frame {
-
-inline constexpr int TRUE = -1;
-inline constexpr int FALSE = 0;
-
-// RecordEditor modes, search and step directions, search results and the
-// line editor's exit keys: plain named constants, never compared as digits.
-inline constexpr int kModeAdd = 1, kModeChange = 2, kModeDelete = 3, kModeSearch = 4;
-inline constexpr int kDirection1 = 1, kDirection2 = 2, kDirection3 = 3, kDirection4 = 4, kDirection5 = 5;
-inline constexpr int kSearchFound = 1, kSearchEndOfFile = 2, kSearchStopped = 3;
-inline constexpr int kExitKey2 = 2, kExitKey3 = 3, kExitKey4 = 4, kExitKey5 = 5, kExitKey6 = 6;
-
-inline constexpr int kWorkArraySize = 12001;  // indices 0 to 12000
-inline constexpr int kFatalReportSlot = 10001;
-
-// A colour pair as the programs set it: foreground (+16 blink), background.
-struct ColourPair {
-  int fg = 7;
-  int bg = 0;
-  std::uint8_t attr() const { return platform::MakeAttr(fg, bg); }
-};
-
-// Per data file: its control words, file number and record length.
-struct FileWords {
-  int control1 = 0;
-  int control2 = 0;
-  int file_number = 0;
-  int record_length = 0;
-};
 
 // The data-access variables of CallDataManager (one set per program).
 struct DataAccess {

@@ -1,5 +1,6 @@
 #include "frame/free_file_number.h"
 
+#include "frame/frame.h"
 #include "platform/program_error.h"
 
 namespace frame {

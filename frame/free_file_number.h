@@ -1,9 +1,10 @@
 // A free file number for a file opened directly (report, sort, work files).
 #pragma once
 
-#include "frame/frame.h"
 
 namespace frame {
+
+struct Frame;
 
 inline constexpr int kErrorNoFreeFileNumber = 246;
 

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include "frame/frame.h"
+
 namespace frame {
 
 // The process's open-file limit stands in for the handle table. An

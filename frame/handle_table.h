@@ -3,9 +3,10 @@
 // switch. Here the table is the process's open-file limit.
 #pragma once
 
-#include "frame/frame.h"
 
 namespace frame {
+
+struct Frame;
 
 inline constexpr int kHandleTableDone = 0;
 inline constexpr int kHandleTableOldSystem = 1;  // never returned on this platform

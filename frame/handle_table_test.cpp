@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/frame.h"
+
 namespace frame {
 namespace {
 

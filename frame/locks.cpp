@@ -1,5 +1,6 @@
 #include "frame/locks.h"
 
+#include "frame/frame.h"
 #include "platform/files/dos_path.h"
 #include "platform/locks/lock_service.h"
 #include "platform/program_error.h"

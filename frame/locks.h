@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame.h"
 
 namespace frame {
+
+struct Frame;
 
 inline constexpr int kErrorLockFailed = 249;
 inline constexpr int kLockListEntryWidth = 9;

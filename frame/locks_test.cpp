@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "frame/file_access.h"
+#include "frame/frame.h"
 #include "platform/program_error.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace frame {
 namespace {
@@ -18,16 +20,7 @@ namespace fs = std::filesystem;
 
 class LocksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("locks_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    f_.chain.DataPath = dir_;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { f_.chain.DataPath = dir_; }
 
   int ErrorOf(void (*routine)(Frame&)) {
     try {
@@ -38,7 +31,8 @@ class LocksTest : public ::testing::Test {
     return 0;
   }
 
-  std::string dir_;
+  suite_testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
   Frame f_;
 };
 
@@ -169,7 +163,7 @@ TEST_F(LocksTest, MakeFileNameUpperCasesBothNames) {
 
 TEST_F(LocksTest, FileExistsTakesTheNameAsItStands) {
   const std::string file = dir_ + "/GETINVFM.HLP";
-  { std::ofstream(file) << "help"; }
+  suite_testing::WriteFile(file, "help");
   EXPECT_EQ(FileExists(file), 0);
   EXPECT_EQ(FileExists(file + std::string(1, '\0')), 0);  // the old convention still works
   EXPECT_EQ(FileExists(dir_ + "/MISSING.HLP"), 2);
@@ -177,7 +171,7 @@ TEST_F(LocksTest, FileExistsTakesTheNameAsItStands) {
   EXPECT_EQ(FileExists(file + std::string("\0X", 2)), 2);
   EXPECT_EQ(FileExists(""), 2);
   fs::create_directories(dir_ + "/IFF");
-  { std::ofstream(dir_ + "/IFF/ACME.IFF") << "x"; }
+  suite_testing::WriteFile(dir_ + "/IFF/ACME.IFF", "x");
   EXPECT_EQ(FileExists(dir_ + "\\IFF\\ACME.IFF"), 0);
 }
 

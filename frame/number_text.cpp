@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "frame/frame.h"
+#include "frame/frame_constants.h"
 
 namespace frame {
 namespace {

@@ -1,7 +1,5 @@
 #include "frame/program_startup.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,8 @@
 #include "platform/console/screen_dump.h"
 #include "platform/program_error.h"
 #include "platform/runtime/error_report_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace frame {
 namespace {
@@ -28,16 +28,8 @@ namespace sc = suite_config;
 // RunProgram in a private directory.
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "startup.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("SUITE_CHAIN", (dir_ + "/CHAIN").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SUITE_CHAIN");
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { setenv("SUITE_CHAIN", (dir_ + "/CHAIN").c_str(), 1); }
+  void TearDown() override { unsetenv("SUITE_CHAIN"); }
 
   void Keys(const std::string& script) {
     platform::HeadlessOptions options;
@@ -49,12 +41,9 @@ class StartupTest : public ::testing::Test {
     f_.dm = dm_.get();
   }
 
-  void WriteChain(const ChainArea& c) { std::ofstream(dir_ + "/CHAIN", std::ios::binary) << c.Serialize(); }
+  void WriteChain(const ChainArea& c) { suite_testing::WriteFile(dir_ + "/CHAIN", c.Serialize()); }
 
-  std::string Screen() {
-    std::ifstream in(dir_ + "/screen.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Screen() { return suite_testing::ReadFile(dir_ + "/screen.txt"); }
 
   static ChainArea StartedChain() {
     ChainArea c;
@@ -67,7 +56,8 @@ class StartupTest : public ::testing::Test {
     return c;
   }
 
-  std::string dir_;
+  suite_testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
   std::unique_ptr<platform::Console> console_;
   std::unique_ptr<platform::DataManager> dm_;
   Frame f_;
@@ -138,7 +128,7 @@ TEST_F(StartupTest, RefusedStartIsReportedAndNeverReachesTheEndStep) {
 
 TEST_F(StartupTest, UnreadableChainIsRefusedLikeAMissingStart) {
   Keys("x");
-  std::ofstream(dir_ + "/CHAIN", std::ios::binary) << "garbage";
+  suite_testing::WriteFile(dir_ + "/CHAIN", "garbage");
   bool end_ran = false;
   ProgramHooks hooks;
   hooks.end_step = [&](Frame&) { end_ran = true; };
@@ -300,8 +290,7 @@ TEST_F(StartupTest, WaitEnterOrEscBeepsForEveryOtherKey) {
   f_.console = console_.get();
   WaitEnterOrEsc(f_);
   EXPECT_EQ(f_.key, platform::keys::kEnter);
-  std::ifstream in(dir_ + "/sound.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "beep\nbeep\nbeep\n");
+  EXPECT_EQ(suite_testing::ReadFile(dir_ + "/sound.txt"), "beep\nbeep\nbeep\n");
 }
 
 }  // namespace

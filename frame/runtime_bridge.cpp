@@ -2,10 +2,12 @@
 
 #include <span>
 
+#include "frame/frame.h"
 #include "platform/files/dos_path.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/runtime/error_report.h"
+#include "platform/text/text.h"
 
 namespace frame::runtime {
 
@@ -33,8 +35,7 @@ std::string ErrorKey(Frame& f, const std::string& what_failed) {
 
 void SwitchTo(Frame& f, const std::string& name) {
   // A name padded with blanks from a fixed-width field names the same program.
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const std::string trimmed = platform::text::TrimRight(name);
   // Checked while the console still stands, so that the trap can show the
   // report of a switch to a program that is not there.
   if (!platform::FindProgram(trimmed)) {

@@ -5,7 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "frame/frame.h"
+#include "frame/chain_area.h"
+
+namespace frame {
+struct Frame;
+}  // namespace frame
+
+namespace platform {
+class DataManager;
+}  // namespace platform
 
 namespace frame::runtime {
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frame/frame.h"
 #include "platform/files/dos_path.h"
 #include "platform/station/station_id.h"
 

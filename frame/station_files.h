@@ -7,9 +7,10 @@
 
 #include <string>
 
-#include "frame/frame.h"
 
 namespace frame {
+
+struct Frame;
 
 inline constexpr const char* kStationsFolder = "STATIONS";
 

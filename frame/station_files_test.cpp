@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "frame/frame.h"
 #include "platform/station/station_id.h"
+#include "testing/base/temp_dir.h"
 
 namespace frame {
 namespace {
@@ -25,17 +26,14 @@ TEST(StationFilesTest, EachStationHasItsOwnReportFile) {
 }
 
 TEST(StationFilesTest, DirectoryIsMadeOnDemand) {
-  const auto base = std::filesystem::temp_directory_path() /
-                    ("station_files_test." + std::to_string(getpid()));
+  const suite_testing::TempDir base;
   Frame f;
-  f.chain.DataPath = base.string() + "/";
+  f.chain.DataPath = base.path() + "/";
   setenv(platform::kStationEnv, "WS9", 1);
-  std::filesystem::create_directories(base);
   EXPECT_TRUE(EnsureStationDirectory(f));
-  EXPECT_TRUE(std::filesystem::is_directory(base / "STATIONS" / "WS9"));
+  EXPECT_TRUE(std::filesystem::is_directory(base / "STATIONS/WS9"));
   EXPECT_TRUE(EnsureStationDirectory(f));  // already there
   unsetenv(platform::kStationEnv);
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace

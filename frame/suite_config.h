@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame.h"
+#include "frame/colour_pair.h"
 
 namespace frame::suite_config {
 

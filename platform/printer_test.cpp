@@ -1,14 +1,14 @@
 #include "platform/printer.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/text_file.h"
 #include "platform/program_error.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -18,22 +18,19 @@ using std::chrono::milliseconds;
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("printer_test." + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
     Script("catto", "cat > \"$1\"\n");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // An executable shell script in the test directory; the printer itself
   // runs it without a shell, as it runs any configured command.
   std::string Script(const std::string& name, const std::string& body) {
     const std::string path = Path(name);
-    std::ofstream(path) << "#!/bin/sh\n" << body;
+    suite_testing::WriteFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
     return path;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+  std::string Read(const std::string& name) const { return suite_testing::ReadFile(Path(name)); }
   static int ErrorOf(const std::function<void()>& f) {
     try {
       f();
@@ -43,7 +40,8 @@ class PrinterTest : public ::testing::Test {
     return 0;
   }
 
-  std::filesystem::path dir_;
+  suite_testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
   // Long enough for a loaded machine; the time-out cases set short ones.
   Printer::Timeouts quick_{milliseconds(3000), milliseconds(5000)};
 };

@@ -14,19 +14,15 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/text_file.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 4> kMenuNames = {"PBMMENU", "MBMMENU", "ARMMENU", "XQMMENU"};
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsMenuName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = UpperAscii(c);
+  const std::string upper = text::UpperAscii(name);
   for (std::string_view menu : kMenuNames) {
     if (upper == menu) return true;
   }
@@ -190,9 +186,7 @@ std::string NoSuchProgramText(std::string_view name) {
 std::optional<std::string> ProgramFileName(std::string_view name) {
   if (!IsValidProgramName(name)) return std::nullopt;
   if (IsMenuName(name)) return std::string(kMenuProgram);
-  std::string file(name);
-  for (char& c : file) c = LowerAscii(c);
-  return file;
+  return text::LowerAscii(name);
 }
 
 std::string ProgramDirectory() {

@@ -2,16 +2,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/files/text_file.h"
 #include "platform/program_error.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -21,7 +23,6 @@ namespace {
 class ProgramSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("program_switch_test." + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "bin");
     for (const char* name : {"fatalerr", "suitemenu", "jobedit"}) {
       WriteScript(name, std::string("#!/bin/sh\n"
@@ -29,18 +30,17 @@ class ProgramSwitchTest : public ::testing::Test {
                                     "echo \"$SUITE_CHAIN\" > \"" + (dir_ / "chain_path").string() + "\"\n"
                                     "cat \"$SUITE_CHAIN\" > \"" + (dir_ / "chain_copy").string() + "\"\n");
     }
-    std::ofstream(bin() + "/noexec") << "#!/bin/sh\n";
+    suite_testing::WriteFile(bin() + "/noexec", "#!/bin/sh\n");
     std::filesystem::create_directories(dir_ / "bin" / "adir");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void WriteScript(const std::string& name, const std::string& text) {
     const std::string path = bin() + "/" + name;
-    std::ofstream(path) << text;
+    suite_testing::WriteFile(path, text);
     ::chmod(path.c_str(), 0755);
   }
   std::string bin() const { return (dir_ / "bin").string(); }
-  std::string Read(const char* name) const { return ReadWholeFile((dir_ / name).string()); }
+  std::string Read(const char* name) const { return suite_testing::ReadFile((dir_ / name).string()); }
 
   // Runs body in a forked child with SUITE_PROGRAMS set to the scripts;
   // the child's exit status (or 200 + signal). The child ends in 20 s at
@@ -64,7 +64,8 @@ class ProgramSwitchTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
   }
 
-  std::filesystem::path dir_;
+  suite_testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
 };
 
 TEST(ProgramNames, Validity) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "reports/report_window_testing.h"
-#include "testing/files.h"
-#include "testing/temp_dir.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace reports {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/console/keys.h"
 #include "reports/report_window_testing.h"
-#include "testing/files.h"
-#include "testing/temp_dir.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace reports {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "frame/suite_config.h"
 #include "reports/report_window_testing.h"
-#include "testing/files.h"
+#include "testing/base/files.h"
 #include "testing/headless_run.h"
 #include "testing/started_chain.h"
-#include "testing/temp_dir.h"
+#include "testing/base/temp_dir.h"
 
 namespace reports {
 namespace {

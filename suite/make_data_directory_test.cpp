@@ -3,50 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/datamanager/data_manager.h"
 #include "platform/index/index_writer.h"
 #include "suite/default_dictionary.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace suite {
 namespace {
 
 namespace fs = std::filesystem;
+using suite_testing::ReadFile;
+using suite_testing::WriteFile;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+// The data directory is not there yet: MakeDataDirectory makes it.
 class MakeDataDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("mkdata_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  suite_testing::TempDir temp_;
+  const std::string dir_ = temp_ / "data";
 };
 
 TEST_F(MakeDataDirectoryTest, WritesTheDictionaryAndEveryEmptyFile) {
   ASSERT_EQ(MakeDataDirectory(dir_), "");
   std::string dictionary;
   for (const auto& r : DefaultDictionaryRecords()) dictionary += r.bytes();
-  EXPECT_EQ(ReadAll(DataFilePath(dir_, "XQIDX")), dictionary);
+  EXPECT_EQ(ReadFile(DataFilePath(dir_, "XQIDX")), dictionary);
   for (const auto& d : DefaultDictionary()) {
     SCOPED_TRACE(d.name);
     EXPECT_TRUE(fs::exists(IndexFilePath(dir_, d.name)));
     if (d.name == "XQIDX") continue;
     // An empty data file is one empty (all zero) record.
-    EXPECT_EQ(ReadAll(DataFilePath(dir_, d.name)), std::string(d.record_length, '\0'));
+    EXPECT_EQ(ReadFile(DataFilePath(dir_, d.name)), std::string(d.record_length, '\0'));
   }
 }
 
@@ -86,7 +75,7 @@ TEST_F(MakeDataDirectoryTest, ControlFilesListEveryFileOnce) {
       ++listed[name];
       EXPECT_NE(FindDictionaryEntry(name), nullptr) << name;
     }
-    EXPECT_EQ(ReadAll(dir_ + "/" + control.name), expected);
+    EXPECT_EQ(ReadFile(dir_ + "/" + control.name), expected);
   }
   for (const auto& d : DefaultDictionary()) EXPECT_EQ(listed[d.name], d.name == "XQIDX" ? 0 : 1) << d.name;
 }
@@ -106,15 +95,15 @@ TEST_F(MakeDataDirectoryTest, EmptyIndexesAreWhatARebuildWrites) {
     request.key_slots = platform::index::KeySlotsFromXqidx(record, record.Name() + ".DAT");
     request.work_dir = rebuilt;
     platform::index::RebuildIndex(request);
-    EXPECT_EQ(ReadAll(IndexFilePath(dir_, record.Name())), ReadAll(IndexFilePath(rebuilt, record.Name())));
+    EXPECT_EQ(ReadFile(IndexFilePath(dir_, record.Name())), ReadFile(IndexFilePath(rebuilt, record.Name())));
   }
 }
 
 TEST_F(MakeDataDirectoryTest, RefusesADirectoryThatHoldsData) {
   fs::create_directories(dir_);
-  { std::ofstream(DataFilePath(dir_, "CLIENT")) << "precious"; }
+  WriteFile(DataFilePath(dir_, "CLIENT"), "precious");
   EXPECT_NE(MakeDataDirectory(dir_), "");
-  EXPECT_EQ(ReadAll(DataFilePath(dir_, "CLIENT")), "precious");
+  EXPECT_EQ(ReadFile(DataFilePath(dir_, "CLIENT")), "precious");
   EXPECT_FALSE(fs::exists(DataFilePath(dir_, "XQIDX")));
 }
 

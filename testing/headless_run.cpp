@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "testing/files.h"
+#include "testing/base/files.h"
 #include "testing/started_chain.h"
 
 namespace suite_testing {

@@ -8,8 +8,8 @@
 
 #include "frame/chain_area.h"
 #include "platform/console/screen_dump.h"
+#include "testing/base/temp_dir.h"
 #include "testing/program_run.h"
-#include "testing/temp_dir.h"
 
 namespace suite_testing {
 

@@ -1,7 +1,7 @@
 #include "testing/started_chain.h"
 
 #include "frame/suite_config.h"
-#include "testing/files.h"
+#include "testing/base/files.h"
 
 namespace suite_testing {
 

@@ -6,10 +6,10 @@
 
 #include "frame/chain_area.h"
 #include "frame/suite_config.h"
-#include "testing/files.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "testing/headless_run.h"
 #include "testing/started_chain.h"
-#include "testing/temp_dir.h"
 
 namespace tests {
 namespace {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "frame/chain_area.h"
-#include "testing/files.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "testing/headless_run.h"
 #include "testing/screen_text.h"
 #include "testing/started_chain.h"
-#include "testing/temp_dir.h"
 
 namespace tests {
 namespace {

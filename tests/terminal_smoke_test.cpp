@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/files.h"
-#include "testing/temp_dir.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace tests {
 namespace {

@@ -11,11 +11,11 @@
 #include "frame/records/department_record.h"
 #include "frame/records/employee_record.h"
 #include "testing/data_files.h"
-#include "testing/files.h"
+#include "testing/base/files.h"
 #include "testing/headless_run.h"
 #include "testing/screen_text.h"
 #include "testing/started_chain.h"
-#include "testing/temp_dir.h"
+#include "testing/base/temp_dir.h"
 
 namespace tests {
 namespace {

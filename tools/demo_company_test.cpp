@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,15 +12,17 @@
 #include <sstream>
 
 #include "frame/data_access.h"
+#include "frame/frame.h"
 #include "frame/records/client_record.h"
 #include "frame/records/employee_record.h"
 #include "frame/records/estimate_record.h"
 #include "frame/records/job_record.h"
+#include "maintenance/jobedit/jobedit_files.h"
 #include "suite/default_dictionary.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "testing/data_files.h"
-#include "testing/files.h"
 #include "testing/headless_run.h"
-#include "testing/temp_dir.h"
 #include "tools/suite_settings.h"
 
 namespace tools {
@@ -33,10 +34,7 @@ std::map<std::string, std::string> ReadTree(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    files[fs::relative(entry.path(), dir).string()] = s.str();
+    files[fs::relative(entry.path(), dir).string()] = suite_testing::ReadFile(entry.path().string());
   }
   return files;
 }
@@ -73,7 +71,7 @@ TEST_F(DemoCompanyTest, ClientsAndJobsReadBackInKeyOrder) {
   frame::Frame f;
   f.dm = &dm;
   f.chain.DataPath = dir;
-  frame::JobFiles files;
+  maintenance::jobedit::JobFiles files;
   auto count = [&](int (*routine)(frame::Frame&, frame::DataFile&), frame::DataFile& file,
                    int key_number, std::vector<std::string>* keys, int key_width) {
     f.data.op = platform::kOpOpen;
@@ -91,18 +89,18 @@ TEST_F(DemoCompanyTest, ClientsAndJobsReadBackInKeyOrder) {
     return n;
   };
   std::vector<std::string> client_keys;
-  EXPECT_GE(count(frame::OpenClientFile, files.client, 0, &client_keys, 4), 15);
+  EXPECT_GE(count(maintenance::jobedit::OpenClientFile, files.client, 0, &client_keys, 4), 15);
   EXPECT_TRUE(std::is_sorted(client_keys.begin(), client_keys.end()));
-  EXPECT_GE(count(frame::OpenEmployeeFile, files.employee, 0, nullptr, 0), 10);
-  EXPECT_EQ(count(frame::OpenTaxFile, files.tax, 0, nullptr, 0), 18);
+  EXPECT_GE(count(maintenance::jobedit::OpenEmployeeFile, files.employee, 0, nullptr, 0), 10);
+  EXPECT_EQ(count(maintenance::jobedit::OpenTaxFile, files.tax, 0, nullptr, 0), 18);
   std::vector<std::string> job_keys;
-  const int jobs = count(frame::OpenJobFile, files.job, 0, &job_keys, 8);
+  const int jobs = count(maintenance::jobedit::OpenJobFile, files.job, 0, &job_keys, 8);
   EXPECT_GE(jobs, 20);
   EXPECT_TRUE(std::is_sorted(job_keys.begin(), job_keys.end()));
-  EXPECT_EQ(count(frame::OpenSharedJobFile, files.shared_job, 0, nullptr, 0), jobs + 3);
+  EXPECT_EQ(count(maintenance::jobedit::OpenSharedJobFile, files.shared_job, 0, nullptr, 0), jobs + 3);
   // The second key of JOB: account executive order, jobs of one executive in job order.
   std::vector<std::string> by_executive;
-  EXPECT_EQ(count(frame::OpenJobFile, files.job, 1, &by_executive, 11), jobs);
+  EXPECT_EQ(count(maintenance::jobedit::OpenJobFile, files.job, 1, &by_executive, 11), jobs);
   for (auto& k : by_executive) k = k.substr(8, 3) + k.substr(0, 8);
   EXPECT_TRUE(std::is_sorted(by_executive.begin(), by_executive.end()));
   EXPECT_EQ(by_executive.front().substr(0, 3), "000");

@@ -1,6 +1,6 @@
 #include "tools/program_list.h"
 
-#include <cctype>
+#include "platform/text/text.h"
 
 namespace tools {
 
@@ -36,7 +36,7 @@ StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings) 
 int NextWithLetter(int from, char letter) {
   const auto& programs = SuitePrograms();
   const int n = static_cast<int>(programs.size());
-  const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char wanted = platform::text::UpperAscii(letter);
   for (int step = 1; step <= n; ++step) {
     const int i = ((from + step) % n + n) % n;
     if (programs[i].name[0] == wanted) return i;

@@ -12,6 +12,7 @@
 
 #include "frame/suite_config.h"
 #include "platform/station/station_id.h"
+#include "platform/text/text.h"
 
 namespace tools {
 namespace {
@@ -50,13 +51,6 @@ std::vector<int> Numbers(const std::string& value, std::size_t count, int low, i
   return out;
 }
 
-// Text of a fixed width: cut or padded with blanks.
-std::string Fixed(const std::string& value, std::size_t width) {
-  std::string s = value.substr(0, width);
-  s.resize(width, ' ');
-  return s;
-}
-
 bool Flag(const std::string& value, const std::string& what) {
   if (value == "1" || value == "yes" || value == "on" || value == "true") return true;
   if (value == "0" || value == "no" || value == "off" || value == "false") return false;
@@ -90,9 +84,9 @@ const std::map<std::string, Setter>& Setters() {
         sc::SetByteAt(s.suite_config, position, Number(v, low, high, key));
       };
     };
-    auto config_text = [&m](const std::string& key, int position, std::size_t width) {
+    auto config_text = [&m](const std::string& key, int position, int width) {
       m[key] = [=](SuiteSettings& s, const std::string& v, const std::string&) {
-        sc::SetCharsAt(s.suite_config, position, Fixed(v, width));
+        sc::SetCharsAt(s.suite_config, position, platform::text::PadOrCut(v, width));
       };
     };
     auto config_pair = [&m](const std::string& key, int position) {

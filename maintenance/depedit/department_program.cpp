@@ -35,7 +35,7 @@ void DepartmentProgram::OnOpenFiles(forms::EditorContext& ctx) {
   DefaultEmployeeField = 3;
   f.data.op = platform::kOpOpen;
   f.data.key_number = 0;
-  frame::OpenEmployeeFile(f, employee);
+  frame::AccessFile(f, employee, frame::kEmployeeFileRule);
   f.data.status = 0;
   ctx.HookResult = forms::kHookAccept;
 }
@@ -78,7 +78,8 @@ std::vector<std::string> DepartmentProgram::EmployeeChoices(forms::EditorContext
   if (employee.words.control2 > 0) {
     f.data.key_number = 0;
     f.data.op = platform::kOpFirst;
-    while (static_cast<int>(codes.size()) < kMaxLookupChoices && frame::OpenEmployeeFile(f, employee) == 0) {
+    while (static_cast<int>(codes.size()) < kMaxLookupChoices &&
+           frame::AccessFile(f, employee, frame::kEmployeeFileRule) == 0) {
       const EmployeeRecord e(employee.record);
       codes.push_back(e.employee_code() + "  " + e.employee_name());
       f.data.op = platform::kOpNext;
@@ -115,7 +116,7 @@ void DepartmentProgram::ShowDefaultEmployee(forms::EditorContext& ctx) {
   if (employee.words.control2 > 0) {
     f.data.op = platform::kOpGetEqual;
     f.data.key_number = 0;
-    status = frame::OpenEmployeeFile(f, employee);
+    status = frame::AccessFile(f, employee, frame::kEmployeeFileRule);
     name = record.employee_name();
   } else {
     // No EMPLOYEE file: every code is unknown, as a failed read would say.
@@ -135,7 +136,7 @@ void DepartmentProgram::OnCloseFiles(forms::EditorContext& ctx) {
   f.data.op = platform::kOpClose;
   if (department.words.control2 > 0) OnFileOperation(ctx);
   f.data.op = platform::kOpClose;
-  if (employee.words.control2 > 0) frame::OpenEmployeeFile(f, employee);
+  if (employee.words.control2 > 0) frame::AccessFile(f, employee, frame::kEmployeeFileRule);
   f.data.status = 0;
 }
 

@@ -4,7 +4,7 @@
 
 #include "frame/records/department_record.h"
 #include "frame/records/employee_record.h"
-#include "maintenance/empedit/program_test_kit.h"
+#include "maintenance/test_kit/program_test_kit.h"
 
 namespace maintenance::depedit {
 namespace {

@@ -4,7 +4,8 @@
 
 #include "frame/records/employee_record.h"
 #include "frame/records/pb_control_record.h"
-#include "maintenance/empedit/program_test_kit.h"
+#include "maintenance/test_kit/program_test_kit.h"
+#include "platform/text/text.h"
 
 namespace maintenance::empedit {
 namespace {
@@ -23,10 +24,7 @@ std::string Employee(const std::string& code, const std::string& name, const std
   return r;
 }
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using platform::text::Trim;
 
 class EmpeditRun : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "forms/record_editor.h"
 #include "frame/number_text.h"
 #include "frame/program_startup.h"
+#include "frame/records/pb_control_record.h"
 #include "maintenance/empedit/employee_rates.h"
 #include "platform/datamanager/data_manager.h"
 
@@ -55,14 +56,14 @@ void EmployeeProgram::ReadStandardHours(forms::EditorContext& ctx) {
   frame::Frame& f = ctx.frame;
   f.data.key_number = 0;
   f.data.op = platform::kOpOpen;
-  frame::OpenPbControlFile(f, pb_control);
+  frame::AccessFile(f, pb_control, frame::kPbControlFileRule);
   std::string standard;
   if (f.data.status == 0 && pb_control.words.control2 > 0) {
     f.data.op = platform::kOpFirst;
-    if (frame::OpenPbControlFile(f, pb_control) == 0)
+    if (frame::AccessFile(f, pb_control, frame::kPbControlFileRule) == 0)
       standard = frame::records::PbControlRecord(pb_control.bound_record()).standard_hours();
     f.data.op = platform::kOpClose;
-    frame::OpenPbControlFile(f, pb_control);
+    frame::AccessFile(f, pb_control, frame::kPbControlFileRule);
   }
   f.data.status = 0;
   StandardHours = StandardHoursFromControl(standard);
@@ -115,7 +116,7 @@ void EmployeeProgram::OnBeforeChange(forms::EditorContext& ctx) {
 
 void EmployeeProgram::OnFileOperation(forms::EditorContext& ctx) {
   ctx.frame.data.key_number = 0;
-  frame::OpenEmployeeFile(ctx.frame, employee);
+  frame::AccessFile(ctx.frame, employee, frame::kEmployeeFileRule);
 }
 
 void EmployeeProgram::OnCloseFiles(forms::EditorContext& ctx) {

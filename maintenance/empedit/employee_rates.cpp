@@ -4,6 +4,7 @@
 
 #include "frame/number_text.h"
 #include "platform/editing/field_checks.h"
+#include "platform/text/text.h"
 
 namespace maintenance::empedit {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/text.h"
+
 namespace maintenance::empedit {
 namespace {
 
@@ -18,9 +20,7 @@ std::string Employee(const std::map<int, std::string>& fields) {
 }
 
 std::string FieldText(const std::string& record, int field) {
-  std::string t = frame::records::GetField(record, EmployeeFieldPlace(field));
-  const size_t b = t.find_first_not_of(' ');
-  return b == std::string::npos ? "" : t.substr(b, t.find_last_not_of(' ') - b + 1);
+  return platform::text::Trim(frame::records::GetField(record, EmployeeFieldPlace(field)));
 }
 
 TEST(WorkingHours, StandardHoursBelowOneCountAs1620) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "maintenance/empedit/program_test_kit.h"
+#include "maintenance/test_kit/program_test_kit.h"
 
 namespace maintenance::empedit {
 namespace {

@@ -11,6 +11,7 @@
 #include "frame/records/shared_job_record.h"
 #include "maintenance/jobedit/jobedit_client_rules.h"
 #include "maintenance/jobedit/jobedit_field_rules.h"
+#include "platform/text/text.h"
 
 namespace maintenance::jobedit {
 
@@ -27,11 +28,7 @@ std::string JobKey(const std::string& job) { return job.substr(0, 8); }
 
 // A copy of the job record, so that views can read it without a buffer of
 // the caller's.
-std::string Padded(const std::string& job) {
-  std::string r = job;
-  r.resize(JobRecord::kLength, ' ');
-  return r;
-}
+std::string Padded(const std::string& job) { return platform::text::PadOrCut(job, JobRecord::kLength); }
 
 // The client's next job number after an added job: refused when the client
 // is not on file.

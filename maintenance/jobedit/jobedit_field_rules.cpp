@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files/file_exists.h"
+#include "platform/text/text.h"
 
 namespace maintenance::jobedit {
 
@@ -41,13 +42,11 @@ bool FormatNameCharacter(char c) {
 }  // namespace
 
 CustomFormatFile CustomFormatFileFor(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = field.find_last_not_of(' ');
-  const std::string_view name = field.substr(first, last - first + 1);
+  const std::string name = platform::text::Trim(field);
+  if (name.empty()) return {};
   if (name.size() > 8 || !std::all_of(name.begin(), name.end(), FormatNameCharacter))
     return {FormatNameCheck::kInvalid, ""};
-  return {FormatNameCheck::kLookFor, "IFF\\" + std::string(name) + ".IFF"};
+  return {FormatNameCheck::kLookFor, "IFF\\" + name + ".IFF"};
 }
 
 bool CustomFormatAccepted(std::string_view field, const std::string& suite_directory) {

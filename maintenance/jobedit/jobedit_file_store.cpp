@@ -12,19 +12,19 @@ using Routine = int (*)(frame::Frame&, frame::DataFile&);
 Routine RoutineOf(DependentFile file) {
   switch (file) {
     case DependentFile::kClient:
-      return frame::OpenClientFile;
+      return OpenClientFile;
     case DependentFile::kJobText:
-      return frame::OpenJobTextFile;
+      return OpenJobTextFile;
     case DependentFile::kSharedJob:
-      return frame::OpenSharedJobFile;
+      return OpenSharedJobFile;
     case DependentFile::kTicket:
-      return frame::OpenJtMasterFile;
+      return OpenJtMasterFile;
     case DependentFile::kTicketIndex:
-      return frame::OpenJtTicketFile;
+      return OpenJtTicketFile;
     case DependentFile::kEstimate:
-      return frame::OpenEstimateFile;
+      return OpenEstimateFile;
   }
-  return frame::OpenClientFile;
+  return OpenClientFile;
 }
 
 int KeyLength(DependentFile file) {

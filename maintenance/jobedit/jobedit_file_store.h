@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "frame/data_access.h"
 #include "frame/frame.h"
 #include "maintenance/jobedit/jobedit_dependents.h"
+#include "maintenance/jobedit/jobedit_files.h"
 
 namespace maintenance::jobedit {
 
 class JobFilesStore : public DependentStore {
  public:
-  JobFilesStore(frame::Frame& f, frame::JobFiles& files) : f_(f), files_(files) {}
+  JobFilesStore(frame::Frame& f, JobFiles& files) : f_(f), files_(files) {}
 
   int Read(DependentFile file, const std::string& key, std::string& record) override;
   int ReadAll(DependentFile file, const std::string& prefix, int limit,
@@ -30,7 +30,7 @@ class JobFilesStore : public DependentStore {
   void Load(DependentFile file, const std::string& record);
 
   frame::Frame& f_;
-  frame::JobFiles& files_;
+  JobFiles& files_;
 };
 
 // The records of a file whose key begins with `prefix`, read with "first at

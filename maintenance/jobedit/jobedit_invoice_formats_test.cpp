@@ -1,12 +1,13 @@
 #include "maintenance/jobedit/jobedit_invoice_formats.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace maintenance::jobedit {
 namespace {
@@ -78,25 +79,20 @@ TEST(FormatHelp, ReadsTheWantedSectionOnly) {
 }
 
 TEST(FormatHelp, FromAFileWithoutTheFinalMark) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("jobedit_fmt_" + std::to_string(::getpid()) + ".HLP");
-  std::ofstream(path, std::ios::binary) << "$$2B\r\nline one\r\nline two\r\n";
-  const auto lines = ReadFormatHelp(path.string(), 2, "B");
+  const suite_testing::TempDir dir;
+  const std::string path = dir / "GETINVFM.HLP";
+  suite_testing::WriteFile(path, "$$2B\r\nline one\r\nline two\r\n");
+  const auto lines = ReadFormatHelp(path, 2, "B");
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(*lines, (std::vector<std::string>{"line one", "line two"}));
   std::filesystem::remove(path);
-  EXPECT_FALSE(ReadFormatHelp(path.string(), 2, "B").has_value());
+  EXPECT_FALSE(ReadFormatHelp(path, 2, "B").has_value());
   EXPECT_EQ(FormatHelpMissingText(), "Format help not available (GETINVFM.HLP).");
 }
 
 // The shipped help file has an example for every format of every kind.
 TEST(FormatHelp, ShippedFileCoversEveryFormat) {
-  const char* source = std::getenv("SUITE_SOURCE");
-  const std::string dir =
-      (source && *source ? std::filesystem::path(source)
-                         : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
-      "suite";
-  const std::string name = (std::filesystem::path(dir) / "GETINVFM.HLP").string();
+  const std::string name = suite_testing::SuiteDir() + "/GETINVFM.HLP";
   for (int kind = 1; kind <= 3; ++kind)
     for (int item = 1; item <= FormatCount(kind); ++item) {
       const std::string letter = FormatItemLetter(kind, item);

@@ -21,6 +21,7 @@
 #include "platform/editing/field_definition.h"
 #include "platform/program_error.h"
 #include "platform/runtime/screen_services.h"
+#include "platform/text/text.h"
 
 namespace maintenance::jobedit {
 
@@ -89,11 +90,6 @@ void SetType(EditorContext& ctx, int field, int type, bool required) {
   ctx.field(field).Required = required ? 1 : 0;
 }
 
-std::string Padded(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
 }  // namespace
 
 // --- set-up and files -----------------------------------------------------
@@ -113,7 +109,7 @@ void JobProgram::OnOpenFiles(EditorContext& ctx) {
     throw platform::ProgramError(frame::kErrorHandleTable);
   f.data.key_number = 0;
   f.data.op = platform::kOpOpen;
-  frame::OpenJobFile(f, files.job);
+  OpenJobFile(f, files.job);
   if (!forms::MainFileOpened(ctx, "JOB")) return;
   ctx.RecordImage = &files.job.record;
   for (int i = 1; i <= kJobFieldCount; ++i) {
@@ -122,10 +118,10 @@ void JobProgram::OnOpenFiles(EditorContext& ctx) {
   }
   using Routine = int (*)(frame::Frame&, frame::DataFile&);
   const std::pair<Routine, frame::DataFile*> others[] = {
-      {frame::OpenClientFile, &files.client},       {frame::OpenEmployeeFile, &files.employee},
-      {frame::OpenPbMasterFile, &files.pb_master},  {frame::OpenPbControlFile, &files.pb_control},
-      {frame::OpenJobTextFile, &files.job_text},    {frame::OpenTaxFile, &files.tax},
-      {frame::OpenSharedJobFile, &files.shared_job}};
+      {OpenClientFile, &files.client},       {OpenEmployeeFile, &files.employee},
+      {OpenPbMasterFile, &files.pb_master},  {OpenPbControlFile, &files.pb_control},
+      {OpenJobTextFile, &files.job_text},    {OpenTaxFile, &files.tax},
+      {OpenSharedJobFile, &files.shared_job}};
   for (const auto& [routine, file] : others) {
     f.data.op = platform::kOpOpen;
     f.data.key_number = 0;
@@ -134,31 +130,31 @@ void JobProgram::OnOpenFiles(EditorContext& ctx) {
   ClearTextFields(ctx);
 
   f.data.op = platform::kOpFirst;
-  if (frame::OpenPbControlFile(f, files.pb_control) == 0) {
+  if (OpenPbControlFile(f, files.pb_control) == 0) {
     const auto control = files.pb_control_record();
     state.period = {control.period_month(), control.period_year()};
   }
   f.data.op = platform::kOpClose;
-  frame::OpenPbControlFile(f, files.pb_control);
+  OpenPbControlFile(f, files.pb_control);
 
   state.JobTicketOption = ConfigIs(ctx, 161, '1');
   if (state.JobTicketOption) {
     f.data.op = platform::kOpOpen;
-    frame::OpenJtControlFile(f, files.jt_control);
+    OpenJtControlFile(f, files.jt_control);
     f.data.op = platform::kOpFirst;
-    if (frame::OpenJtControlFile(f, files.jt_control) == 0)
+    if (OpenJtControlFile(f, files.jt_control) == 0)
       state.RemoveTicketsOnClose = files.jt_control_record().remove_tickets() == "Y";
     f.data.op = platform::kOpClose;
-    frame::OpenJtControlFile(f, files.jt_control);
+    OpenJtControlFile(f, files.jt_control);
     f.data.op = platform::kOpOpen;
-    frame::OpenJtMasterFile(f, files.jt_master);
+    OpenJtMasterFile(f, files.jt_master);
     f.data.op = platform::kOpOpen;
-    frame::OpenJtTicketFile(f, files.jt_ticket);
+    OpenJtTicketFile(f, files.jt_ticket);
   }
   state.EstimateOption = ConfigIs(ctx, 165, '1');
   if (state.EstimateOption) {
     f.data.op = platform::kOpOpen;
-    frame::OpenEstimateFile(f, files.estimate);
+    OpenEstimateFile(f, files.estimate);
   }
   f.data.status = 0;
   ctx.HookResult = forms::kHookAccept;
@@ -173,18 +169,18 @@ void JobProgram::OnCloseFiles(EditorContext& ctx) {
     f.data.op = platform::kOpClose;
     routine(f, file);
   };
-  close(frame::OpenJobFile, files.job);
-  close(frame::OpenClientFile, files.client);
-  close(frame::OpenEmployeeFile, files.employee);
-  close(frame::OpenPbMasterFile, files.pb_master);
-  close(frame::OpenJobTextFile, files.job_text);
-  close(frame::OpenTaxFile, files.tax);
-  close(frame::OpenSharedJobFile, files.shared_job);
+  close(OpenJobFile, files.job);
+  close(OpenClientFile, files.client);
+  close(OpenEmployeeFile, files.employee);
+  close(OpenPbMasterFile, files.pb_master);
+  close(OpenJobTextFile, files.job_text);
+  close(OpenTaxFile, files.tax);
+  close(OpenSharedJobFile, files.shared_job);
   if (state.JobTicketOption) {
-    close(frame::OpenJtMasterFile, files.jt_master);
-    close(frame::OpenJtTicketFile, files.jt_ticket);
+    close(OpenJtMasterFile, files.jt_master);
+    close(OpenJtTicketFile, files.jt_ticket);
   }
-  if (state.EstimateOption) close(frame::OpenEstimateFile, files.estimate);
+  if (state.EstimateOption) close(OpenEstimateFile, files.estimate);
   frame::ResetDataManager(f);
   frame::SetHandleTable(f, 0);  // nothing saved is no fault at the end
 }
@@ -199,7 +195,7 @@ void JobProgram::LoadTaxTable(EditorContext& ctx) {
   if (state.taxes.loaded) return;
   for (int i = 0; i < kTaxSlots; ++i) SetType(ctx, kFirstTaxField + i, pe::kTypeDisplayOnly, false);
   const std::vector<std::string> records =
-      ReadRecordsFrom(ctx.frame, files.tax, frame::OpenTaxFile, "", kMaxScan, platform::kOpFirst);
+      ReadRecordsFrom(ctx.frame, files.tax, OpenTaxFile, "", kMaxScan, platform::kOpFirst);
   state.taxes = BuildTaxTable(records);
   SetTaxFieldTypes(ctx);
 }
@@ -343,7 +339,7 @@ bool JobProgram::ShowClientAndTaxRules(EditorContext& ctx) {
   client.set_client_code(ctx.FieldValue(kClientField));
   f.data.op = platform::kOpGetEqual;
   f.data.key_number = 0;
-  const bool found = frame::OpenClientFile(f, files.client) == 0;
+  const bool found = OpenClientFile(f, files.client) == 0;
   if (!found) ctx.HookResult = forms::kHookRefuse;
   const auto& field = ctx.field(kClientField);
   f.console->Write(field.Row, field.Column + field.Length + 1, client.client_name(),
@@ -375,7 +371,7 @@ void JobProgram::ShowEmployeeName(EditorContext& ctx) {
   employee.set_employee_code(ctx.FieldValue(kExecutiveField));
   f.data.op = platform::kOpGetEqual;
   f.data.key_number = 0;
-  if (frame::OpenEmployeeFile(f, files.employee) != 0) ctx.HookResult = forms::kHookRefuse;
+  if (OpenEmployeeFile(f, files.employee) != 0) ctx.HookResult = forms::kHookRefuse;
   const auto& field = ctx.field(kExecutiveField);
   f.console->Write(field.Row, field.Column + field.Length + 2, employee.employee_name(),
                    forms::NormalAttr(ctx));
@@ -392,7 +388,7 @@ void JobProgram::ShowInvoiceToClient(EditorContext& ctx) {
     client.set_client_code(code);
     f.data.op = platform::kOpGetEqual;
     f.data.key_number = 0;
-    if (frame::OpenClientFile(f, files.client) != 0) ctx.HookResult = forms::kHookRefuse;
+    if (OpenClientFile(f, files.client) != 0) ctx.HookResult = forms::kHookRefuse;
     name = client.client_name().substr(0, 25);
   }
   f.console->Write(field.Row, field.Column + field.Length + 1, name, forms::NormalAttr(ctx));
@@ -410,7 +406,7 @@ void JobProgram::EnableAmountField(EditorContext& ctx, int code_field, int amoun
 
 std::vector<std::string> JobProgram::JobBillingRecords(EditorContext& ctx) {
   if (!frame::PbModuleInstalled(ctx.frame)) return {};
-  return ReadRecordsFrom(ctx.frame, files.pb_master, frame::OpenPbMasterFile,
+  return ReadRecordsFrom(ctx.frame, files.pb_master, OpenPbMasterFile,
                          job().client_code() + job().job_number(), kMaxScan,
                          platform::kOpGetGreaterOrEqual);
 }
@@ -591,7 +587,7 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
   const bool write =
       op == platform::kOpInsert || op == platform::kOpUpdate || op == platform::kOpDelete;
   if (!write || !state.pending) {
-    frame::OpenJobFile(f, files.job);
+    OpenJobFile(f, files.job);
     return;
   }
   const std::string client = job().client_code(), number = job().job_number();
@@ -603,7 +599,7 @@ void JobProgram::OnFileOperation(EditorContext& ctx) {
     f.data.op = op;
     f.data.key_number = 0;
     files.job.record = job_record;
-    return frame::OpenJobFile(f, files.job);
+    return OpenJobFile(f, files.job);
   });
   if (removes_tickets) ClearRow23(ctx);
   f.data.op = op;
@@ -642,10 +638,10 @@ void JobProgram::OnBeforeHelp(EditorContext& ctx) {
   int name_pos = 5, name_width = 32, code_width = 4;
   if (ctx.CurrentField == kClientField || ctx.CurrentField == kInvoiceToField) {
     file = &files.client;
-    routine = frame::OpenClientFile;
+    routine = OpenClientFile;
   } else if (ctx.CurrentField == kExecutiveField) {
     file = &files.employee;
-    routine = frame::OpenEmployeeFile;
+    routine = OpenEmployeeFile;
     name_pos = 4;
     name_width = 25;
     code_width = 3;
@@ -702,7 +698,7 @@ void JobProgram::ShowTaxNames(EditorContext& ctx) {
     if (!state.taxes.named(i)) continue;
     const int row = ctx.field(kFirstTaxField + i - 1).Row;
     con.Write(row, 2, std::string(1, TaxSlotLetter(i)) + ".", forms::NormalAttr(ctx));
-    con.Write(row, 5, Padded(state.taxes.names[i - 1], 26), forms::NormalAttr(ctx));
+    con.Write(row, 5, platform::text::PadOrCut(state.taxes.names[i - 1], 26), forms::NormalAttr(ctx));
   }
 }
 

@@ -9,9 +9,9 @@
 
 #include "forms/editor_context.h"
 #include "forms/program_routines.h"
-#include "frame/data_access.h"
 #include "maintenance/jobedit/jobedit_billing_checks.h"
 #include "maintenance/jobedit/jobedit_dependents.h"
+#include "maintenance/jobedit/jobedit_files.h"
 #include "maintenance/jobedit/jobedit_tax_table.h"
 
 namespace maintenance::jobedit {
@@ -56,7 +56,7 @@ class JobProgram : public forms::ProgramRoutines {
   void OnBeforeHelp(forms::EditorContext& ctx) override;
   void OnFieldShown(forms::EditorContext& ctx) override;
 
-  frame::JobFiles files;
+  JobFiles files;
   JobProgramState state;
 
  private:

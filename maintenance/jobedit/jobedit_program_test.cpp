@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,11 @@
 #include "frame/records/job_record.h"
 #include "frame/records/job_text_record.h"
 #include "frame/records/shared_job_record.h"
-#include "maintenance/jobedit/jobedit_program_testing.h"
+#include "maintenance/jobedit/jobedit_files.h"
+#include "maintenance/test_kit/jobedit_test_kit.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/editing/help_file.h"
+#include "testing/base/files.h"
 
 namespace maintenance::jobedit {
 namespace {
@@ -395,7 +395,7 @@ class TicketIndexLostAtTheWrite : public JobProgram {
   void OnFileOperation(forms::EditorContext& ctx) override {
     if (ctx.frame.data.op == platform::kOpDelete) {
       ctx.frame.data.op = platform::kOpClose;
-      frame::OpenJtTicketFile(ctx.frame, files.jt_ticket);
+      OpenJtTicketFile(ctx.frame, files.jt_ticket);
       ctx.frame.data.op = platform::kOpDelete;
     }
     JobProgram::OnFileOperation(ctx);
@@ -465,15 +465,8 @@ TEST_F(JobProgramRun, InvoiceTextIsWrittenWithTheJob) {
 }
 
 TEST(JobHelpFile, HasTheGeneralHelpAndEveryField) {
-  const char* source = std::getenv("SUITE_SOURCE");
-  const std::string dir =
-      source && *source
-          ? std::string(source)
-          : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-  std::ifstream in(dir + "/suite/JOBEDIT.HLP", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const platform::editing::HelpFile help = platform::editing::ParseHelpFile(text.str());
+  const platform::editing::HelpFile help =
+      platform::editing::ParseHelpFile(suite_testing::ReadFile(suite_testing::SuiteDir() + "/JOBEDIT.HLP"));
   EXPECT_FALSE(help.general.empty());
   for (int field = 1; field <= 71; ++field) EXPECT_TRUE(help.fields.count(field)) << field;
 }

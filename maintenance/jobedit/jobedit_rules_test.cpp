@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,8 @@
 #include "maintenance/jobedit/jobedit_client_rules.h"
 #include "maintenance/jobedit/jobedit_field_rules.h"
 #include "maintenance/jobedit/jobedit_tax_table.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace maintenance::jobedit {
 namespace {
@@ -187,15 +187,13 @@ TEST(FieldRules, CustomFormatNamesStayInsideTheFormatFolder) {
   for (const char* bad : {"..\\X", "../X", "A.B", "A B", "C:X", "A/B", "ABCDEFGHI", "*", "\xE9"})
     EXPECT_EQ(CustomFormatFileFor(bad).check, FormatNameCheck::kInvalid) << bad;
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("jobedit_iff_" + std::to_string(::getpid()));
+  const suite_testing::TempDir dir;
   std::filesystem::create_directories(dir / "IFF");
-  std::ofstream(dir / "IFF" / "ACME.IFF") << "x\r\n";
-  EXPECT_TRUE(CustomFormatAccepted(" ACME   ", dir.string()));
-  EXPECT_FALSE(CustomFormatAccepted("OTHER", dir.string()));
-  EXPECT_TRUE(CustomFormatAccepted("        ", dir.string()));
-  EXPECT_FALSE(CustomFormatAccepted("..", dir.string()));
-  std::filesystem::remove_all(dir);
+  suite_testing::WriteFile(dir / "IFF/ACME.IFF", "x\r\n");
+  EXPECT_TRUE(CustomFormatAccepted(" ACME   ", dir.path()));
+  EXPECT_FALSE(CustomFormatAccepted("OTHER", dir.path()));
+  EXPECT_TRUE(CustomFormatAccepted("        ", dir.path()));
+  EXPECT_FALSE(CustomFormatAccepted("..", dir.path()));
 }
 
 TEST(FieldRules, CompletionDate) {

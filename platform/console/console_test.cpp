@@ -16,15 +16,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "platform/console/headless_backend.h"
 #include "platform/console/keys.h"
 #include "platform/console/screen_dump.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -32,31 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::path(testing::TempDir()) / "console_test_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using suite_testing::ReadFile;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 struct ChildOutcome {
   bool exited = false;
@@ -254,7 +232,7 @@ TEST(HeadlessConsole, KeysComeInScriptOrderAndTheScreenIsShownFirst) {
 TEST(HeadlessConsole, DumpsAtTheTokenAndOnceAtShutdown) {
   TempDir dir;
   HeadlessOptions options;
-  options.dump_path = (dir / "screen.txt").string();
+  options.dump_path = dir / "screen.txt";
   {
     Headless h("x<Dump>y", options);
     h.console->Write(1, 1, "FIRST", 0x07);
@@ -274,7 +252,7 @@ TEST(HeadlessConsole, DumpsAtTheTokenAndOnceAtShutdown) {
 TEST(HeadlessConsole, SoundLog) {
   TempDir dir;
   HeadlessOptions options;
-  options.sound_log_path = (dir / "sound.log").string();
+  options.sound_log_path = dir / "sound.log";
   Headless h("", options);
   h.console->Beep();
   h.console->Tone(440, 250);
@@ -322,7 +300,7 @@ TEST(HeadlessConsole, ClockSetting) {
 TEST(HeadlessConsole, SpentScriptEndsTheRunOnlyWhenAKeyIsAwaited) {
   TempDir dir;
   HeadlessOptions options;
-  options.dump_path = (dir / "screen.txt").string();
+  options.dump_path = dir / "screen.txt";
   std::vector<int> exits;
   options.exit_process = [&](int status) { exits.push_back(status); };
   HeadlessBackend backend("a", options);
@@ -379,10 +357,10 @@ class ConsoleFromEnvironment : public testing::Test {
             unsetenv(v);
           for (const auto& [name, value] : c.env) {
             std::string v = value;
-            if (auto at = v.find('@'); at != std::string::npos) v.replace(at, 1, (dir_ / "").string());
+            if (auto at = v.find('@'); at != std::string::npos) v.replace(at, 1, dir_ / "");
             setenv(name, v.c_str(), 1);
           }
-          if (chdir(dir_.Path().c_str()) != 0) _exit(99);
+          if (chdir(dir_.path().c_str()) != 0) _exit(99);
           int devnull = open("/dev/null", O_RDWR);
           dup2(devnull, STDIN_FILENO);  // no terminal, whatever runs the tests
           auto console = Console::FromEnvironment();

@@ -8,18 +8,13 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/keys.h"
+#include "platform/text/text.h"
 
 namespace platform {
 namespace {
 
 // Wait times above this are surely a mistake in the script (over a day).
 constexpr long kMaxWaitMs = 24L * 60 * 60 * 1000;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<std::string> NamedKey(const std::string& name) {
   static const std::array<std::pair<const char*, std::string>, 17> kNamed = {{
@@ -52,7 +47,7 @@ int HexDigit(char c) {
 }
 
 ScriptStep ParseToken(std::string_view token, std::size_t offset) {
-  const std::string name = Lower(token);
+  const std::string name = text::LowerAscii(token);
   if (auto key = NamedKey(name)) return {ScriptStep::Kind::kKey, *key, 0};
   if (name == "dump") return {ScriptStep::Kind::kDump, "", 0};
   if (name.size() == 3 && name[0] == 'x') {

@@ -1,6 +1,7 @@
 #include "platform/editing/command_line.h"
 
 #include "platform/console/keys.h"
+#include "platform/text/text.h"
 
 namespace platform::editing {
 
@@ -17,9 +18,8 @@ std::string CommandLineService(Console& console, const std::string& text, Comman
       if (start >= 0) {
         line.word_columns.push_back(start + 1);
         line.word_lengths.push_back(static_cast<int>(line.shown.size()) - start);
-        char first = start < static_cast<int>(line.shown.size()) ? line.shown[static_cast<size_t>(start)] : ' ';
-        if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-        line.letters.push_back(first);
+        const char first = start < static_cast<int>(line.shown.size()) ? line.shown[static_cast<size_t>(start)] : ' ';
+        line.letters.push_back(platform::text::UpperAscii(first));
       }
       start = -1;
     } else {

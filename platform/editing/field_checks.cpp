@@ -5,21 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/text/text.h"
+
 namespace platform::editing {
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
-std::string PadOrCut(std::string_view s, int length) {
-  std::string out(s.substr(0, static_cast<size_t>(std::max(length, 0))));
-  out.resize(static_cast<size_t>(std::max(length, 0)), ' ');
-  return out;
-}
+using text::PadOrCut;
+using text::Trim;
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -7,22 +7,13 @@
 
 #include "platform/console/keys.h"
 #include "platform/runtime/screen_services.h"
+#include "platform/text/text.h"
 
 namespace platform::editing {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
+using text::Trim;
+using text::UpperAscii;
 
 std::vector<std::string> RulesLines(const FieldDefinition& field_rules, int edit_length, const std::string& default_text) {
   std::vector<std::string> out;
@@ -32,20 +23,20 @@ std::vector<std::string> RulesLines(const FieldDefinition& field_rules, int edit
   if (field_rules.Type >= kTypeMonth && field_rules.Type <= kTypeYear) line += "   Date part";
   out.push_back(line);
   const bool has_high = !field_rules.High.empty() && field_rules.High != kTopValue;
-  if (!Trimmed(field_rules.Low).empty() || has_high)
-    out.push_back("Range " + Trimmed(field_rules.Low) + " to " + (has_high ? Trimmed(field_rules.High) : "(no limit)"));
+  if (!Trim(field_rules.Low).empty() || has_high)
+    out.push_back("Range " + Trim(field_rules.Low) + " to " + (has_high ? Trim(field_rules.High) : "(no limit)"));
   if (!field_rules.ValidValues.empty()) {
     std::string values = "Values:";
     size_t start = 0;
     while (start < field_rules.ValidValues.size()) {
       size_t end = field_rules.ValidValues.find('\0', start);
       if (end == std::string::npos) end = field_rules.ValidValues.size();
-      values += " " + Trimmed(field_rules.ValidValues.substr(start, end - start));
+      values += " " + Trim(field_rules.ValidValues.substr(start, end - start));
       start = end + 1;
     }
     out.push_back(values);
   }
-  if (!Trimmed(default_text).empty()) out.push_back("Default " + Trimmed(default_text));
+  if (!Trim(default_text).empty()) out.push_back("Default " + Trim(default_text));
   return out;
 }
 
@@ -61,13 +52,13 @@ HelpFile ParseHelpFile(std::string_view text) {
     std::string line(text.substr(pos, end - pos));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     pos = end + 1;
-    const std::string head = Upper(Trimmed(line));
+    const std::string head = UpperAscii(Trim(line));
     if (head.size() >= 2 && head.front() == '[' && head.back() == ']') {
       section = nullptr;
       if (head == "[GENERAL]") {
         section = &file.general;
       } else if (head.rfind("[FIELD ", 0) == 0) {
-        const std::string number = Trimmed(head.substr(7, head.size() - 8));
+        const std::string number = Trim(head.substr(7, head.size() - 8));
         if (!number.empty() && number.size() <= 3 &&
             std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
           const int n = std::atoi(number.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console/keys.h"
+#include "platform/text/text.h"
 
 namespace platform::editing {
 namespace {
@@ -96,8 +97,7 @@ LineInputResult LineInputService(KeyInput& input, const LineInputRequest& r, std
     // A character typed before any other key replaces the whole value; a
     // value is corrected by moving into it first.
     if (was_first) text.assign(static_cast<size_t>(length), ' ');
-    char typed = static_cast<char>(c);
-    if (r.upper_case && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
+    const char typed = r.upper_case ? platform::text::UpperAscii(static_cast<char>(c)) : static_cast<char>(c);
     if (kept_word) {
       text.insert(static_cast<size_t>(cursor), 1, typed);
       text.resize(static_cast<size_t>(length));

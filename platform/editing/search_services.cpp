@@ -2,6 +2,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/datamanager/data_manager.h"
+#include "platform/text/text.h"
 
 namespace platform::editing {
 
@@ -41,13 +42,8 @@ void SearchKeyService(const FieldTable& fields, int field_count, const std::vect
   for (int i = 1; i <= field_count && i < static_cast<int>(fields.size()) && i < static_cast<int>(values.size());
        ++i) {
     if (!IsEditedType(fields[i].Type)) continue;
-    std::string v = values[i];
-    size_t b = v.find_first_not_of(' ');
-    if (b == std::string::npos) continue;
-    size_t e = v.find_last_not_of(' ');
-    v = v.substr(b, e - b + 1);
-    for (char& c : v)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string v = text::UpperAscii(text::Trim(values[i]));
+    if (v.empty()) continue;
     search_text[static_cast<size_t>(i)] = v;
   }
   const size_t blank = criteria_key.find(' ');

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/text/text.h"
+
 namespace platform {
 namespace {
 
@@ -73,11 +75,7 @@ bool IsValidLockName(std::string_view name) {
 
 std::string PlainLockName(std::string_view name) {
   if (!name.empty() && static_cast<unsigned char>(name[0]) == name.size() - 1) name.remove_prefix(1);
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+  return text::UpperAscii(name);
 }
 
 HeldLocks::~HeldLocks() { ReleaseAll(); }

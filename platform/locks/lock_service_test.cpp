@@ -1,16 +1,12 @@
 #include "platform/locks/lock_service.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "platform/locks/file_name_service.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(LockNames, OnlySafeShortNamesPass) {
   struct Case {
@@ -32,9 +28,8 @@ TEST(LockNames, PlainNameDropsTheLengthByteAndUpperCases) {
 }
 
 TEST(LockService, HeldLocksMoveAndReleaseOnDestruction) {
-  const std::string dir = (fs::temp_directory_path() / ("lock_service_" + std::to_string(::getpid()))).string();
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const suite_testing::TempDir temp;
+  const std::string dir = temp.path();
   int word = 0, status = -1;
   {
     HeldLocks first;
@@ -54,7 +49,6 @@ TEST(LockService, HeldLocksMoveAndReleaseOnDestruction) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(NetLogRecord("\x03JOB", dir), 0);
   EXPECT_EQ(NetLogRecord("JOB", dir), kNetLogBadName);
-  fs::remove_all(dir);
 }
 
 TEST(FileNameService, UpperCasesLettersOnly) {

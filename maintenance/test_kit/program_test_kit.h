@@ -7,11 +7,11 @@
 #include <string>
 
 #include "forms/screen_definition.h"
+#include "testing/base/temp_dir.h"
 #include "testing/data_files.h"
 #include "testing/headless_run.h"
 #include "testing/screen_text.h"
 #include "testing/started_chain.h"
-#include "testing/temp_dir.h"
 
 namespace maintenance::testing {
 

@@ -1,15 +1,17 @@
-#include "frame/data_access.h"
-#include "frame/data_access_testing.h"
+#include "maintenance/jobedit/jobedit_files.h"
 
 #include <gtest/gtest.h>
 
+#include "frame/data_access_testing.h"
 #include "frame/records/billing_category_record.h"
 #include "frame/records/department_record.h"
 #include "platform/program_error.h"
-#include "suite/make_data_directory.h"
+#include "testing/data_files.h"
 
-namespace frame {
+namespace maintenance::jobedit {
 namespace {
+
+using namespace frame;
 
 // The access routines over a real data directory.
 
@@ -20,7 +22,7 @@ using platform::kOpOpen;
 
 class AccessRoutinesTest : public DataDirectoryTest {
  protected:
-  void MakeData() { ASSERT_EQ(suite::MakeDataDirectory(dir_), ""); }
+  void MakeData() { ASSERT_NO_THROW(suite_testing::MakeDataDirectory(dir_)); }
   // Opens EMPLOYEE and inserts one employee, the rest of the record blank.
   void InsertEmployee(DataFile& employee, const char* code, const char* name) {
     ASSERT_EQ(Run(OpenEmployeeFile, employee, kOpOpen), 0);
@@ -167,4 +169,4 @@ TEST_F(AccessRoutinesTest, FoundEmployeeKeepsItsName) {
 }
 
 }  // namespace
-}  // namespace frame
+}  // namespace maintenance::jobedit

@@ -9,9 +9,9 @@
 #include "forms/editor_testing.h"
 #include "frame/chain_area.h"
 #include "maintenance/jobedit/jobedit_program.h"
+#include "testing/base/temp_dir.h"
 #include "testing/data_files.h"
 #include "testing/headless_run.h"
-#include "testing/temp_dir.h"
 
 namespace maintenance::jobedit::testing {
 

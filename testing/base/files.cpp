@@ -1,4 +1,4 @@
-#include "testing/files.h"
+#include "testing/base/files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +30,7 @@ std::string BinDir() {
 
 std::string SourceDir() {
   if (const char* d = std::getenv("SUITE_SOURCE"); d && *d) return d;
-  return fs::path(__FILE__).parent_path().parent_path().string();
+  return fs::path(__FILE__).parent_path().parent_path().parent_path().string();  // testing/base/
 }
 
 std::string SuiteDir() { return SourceDir() + "/suite"; }
