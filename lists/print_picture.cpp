@@ -61,8 +61,11 @@ std::string Rounded(double v, int decimals, bool point) {
 }
 
 std::string NumberField(const Part& part, const PictureItem& item) {
-  const std::string digits = Rounded(NumberOf(item), part.decimals, part.point);
+  std::string digits = Rounded(NumberOf(item), part.decimals, part.point);
   const std::size_t width = static_cast<std::size_t>(part.width);
+  // A zero whole part gives way when the field has no room for it.
+  const std::size_t zero = digits[0] == '-' ? 1 : 0;
+  if (digits.size() > width && digits.compare(zero, 2, "0.") == 0) digits.erase(zero, 1);
   if (digits.size() > width) return "%" + digits;
   return std::string(width - digits.size(), ' ') + digits;
 }
