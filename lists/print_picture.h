@@ -10,6 +10,8 @@
 // field is shown whole with "%" in front, so that no amount is misread.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,21 @@ PrintPicture ParsePrintPicture(std::string_view picture);
 
 // The line the picture makes of the items. A field left without an item is
 // blanks of its width.
-std::string FormatPicture(const PrintPicture& picture, const std::vector<PictureItem>& items);
-std::string FormatPicture(std::string_view picture, const std::vector<PictureItem>& items);
+std::string FormatPicture(const PrintPicture& picture, std::span<const PictureItem> items);
+// The same into `line` (emptied first), keeping its room: for a line made
+// once a record.
+void FormatPictureInto(std::string& line, const PrintPicture& picture, std::span<const PictureItem> items);
+inline void FormatPictureInto(std::string& line, const PrintPicture& picture, std::initializer_list<PictureItem> items) {
+  FormatPictureInto(line, picture, std::span<const PictureItem>(items.begin(), items.size()));
+}
+inline std::string FormatPicture(const PrintPicture& picture, std::initializer_list<PictureItem> items) {
+  return FormatPicture(picture, std::span<const PictureItem>(items.begin(), items.size()));
+}
+inline std::string FormatPicture(std::string_view picture, std::span<const PictureItem> items) {
+  return FormatPicture(ParsePrintPicture(picture), items);
+}
+inline std::string FormatPicture(std::string_view picture, std::initializer_list<PictureItem> items) {
+  return FormatPicture(ParsePrintPicture(picture), items);
+}
 
 }  // namespace lists

@@ -1,45 +1,54 @@
 #include "reports/print_output.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/files/dos_path.h"
+#include "platform/files/file_errors.h"
 #include "platform/files/file_ops.h"
-#include "platform/files/random_file.h"
 #include "platform/printer.h"
+#include "platform/program_error.h"
 
 namespace reports {
 namespace {
 
-// The spool goes to the printer in blocks of this size.
-constexpr int kSpoolBlock = 65536;
+// The output reaches its work file, and the spool the printer, in blocks of
+// this size.
+constexpr int kBlock = 65536;
 
 }  // namespace
 
 ReportOutput::~ReportOutput() { Abandon(); }
 
-void ReportOutput::OpenReportFile(std::string_view dos_name) {
+void ReportOutput::Start(std::string_view work_dos_name) {
   Abandon();
-  writer_ = platform::TextWriter(dos_name, platform::TextWriter::Mode::kAtomicReplace);
-  kind_ = Kind::kFile;
+  work_name_ = std::string(work_dos_name);
+  work_ = platform::RandomFile(work_name_, kBlock, platform::RandomFile::Mode::kReplace);
+  blocks_ = 0;
+  pending_.clear();
+  bytes_ = 0;
   column_ = 0;
+  work_finished_ = false;
+}
+
+void ReportOutput::OpenReportFile(std::string_view dos_name) {
+  target_name_ = std::string(dos_name);
+  Start(target_name_ + ".NEW");
+  kind_ = Kind::kFile;
 }
 
 void ReportOutput::OpenPrinter(std::string_view spool_dos_name, std::string_view printer_setting) {
-  Abandon();
-  writer_ = platform::TextWriter(spool_dos_name, platform::TextWriter::Mode::kTruncate);
-  spool_name_ = std::string(spool_dos_name);
+  Start(spool_dos_name);
   printer_setting_ = std::string(printer_setting);
-  spooled_bytes_ = 0;
-  spool_written_ = false;
   kind_ = Kind::kPrinter;
-  column_ = 0;
 }
 
 void ReportOutput::Write(std::string_view piece) {
   while (!piece.empty()) {
     if (column_ > 0 && column_ + static_cast<long long>(piece.size()) > kReportLineWidth) EndLine();
     const std::size_t n = std::min(piece.size(), static_cast<std::size_t>(kReportLineWidth - column_));
-    writer_.Write(piece.substr(0, n));
-    spooled_bytes_ += static_cast<long long>(n);
+    Put(piece.substr(0, n));
     column_ += static_cast<int>(n);
     piece.remove_prefix(n);
     // Only a piece wider than a whole line is broken.
@@ -48,38 +57,62 @@ void ReportOutput::Write(std::string_view piece) {
 }
 
 void ReportOutput::EndLine() {
-  writer_.Write("\r\n");
-  spooled_bytes_ += 2;
+  Put("\r\n");
   column_ = 0;
 }
 
+void ReportOutput::Put(std::string_view bytes) {
+  pending_ += bytes;
+  bytes_ += static_cast<long long>(bytes.size());
+  if (pending_.size() < static_cast<std::size_t>(kBlock)) return;
+  work_.WriteRecord(++blocks_, std::string_view(pending_).substr(0, kBlock));
+  pending_.erase(0, kBlock);
+}
+
+// The last, partial block written whole and the file cut to the output's
+// length.
+void ReportOutput::FinishWorkFile() {
+  if (!pending_.empty()) {
+    pending_.resize(kBlock, ' ');
+    work_.WriteRecord(++blocks_, pending_);
+    pending_.clear();
+  }
+  work_.Close();
+  platform::RandomFile(work_name_, 1, platform::RandomFile::Mode::kReadWrite).Truncate(bytes_);
+  work_finished_ = true;
+}
+
 void ReportOutput::Close() {
+  if (kind_ == Kind::kClosed) return;
+  if (!work_finished_) FinishWorkFile();
   if (kind_ == Kind::kFile) {
     kind_ = Kind::kClosed;
-    writer_.Commit();
+    // A rename with no sync of the directory behind it: on a journalling
+    // file system that sync would write the whole report out first.
+    std::error_code error;
+    std::filesystem::rename(platform::HostPath(work_name_), platform::HostPath(target_name_), error);
+    if (error) {
+      platform::DeleteFile(work_name_);
+      throw platform::ProgramError(platform::ProgramErrorFromErrno(error.value()), "cannot replace " + target_name_);
+    }
     return;
-  }
-  if (kind_ != Kind::kPrinter) return;
-  if (!spool_written_) {
-    writer_.Commit();
-    spool_written_ = true;
   }
   SendSpool();
   kind_ = Kind::kClosed;
-  platform::DeleteFile(spool_name_);
+  platform::DeleteFile(work_name_);
 }
 
 void ReportOutput::SendSpool() {
   // An empty report is no job: nothing reaches the printer.
-  if (spooled_bytes_ == 0) return;
+  if (bytes_ == 0) return;
   platform::Printer printer;
   printer.Open(printer_setting_);
-  platform::RandomFile spool(spool_name_, kSpoolBlock, platform::RandomFile::Mode::kReadOnly);
+  platform::RandomFile spool(work_name_, kBlock, platform::RandomFile::Mode::kReadOnly);
   std::string block;
-  long long left = spooled_bytes_;
+  long long left = bytes_;
   for (std::int64_t n = 1; left > 0; ++n) {
     spool.ReadRecord(n, block);
-    const std::size_t take = static_cast<std::size_t>(std::min<long long>(left, kSpoolBlock));
+    const std::size_t take = static_cast<std::size_t>(std::min<long long>(left, kBlock));
     printer.Write(std::string_view(block).substr(0, take));
     left -= static_cast<long long>(take);
   }
@@ -88,10 +121,14 @@ void ReportOutput::SendSpool() {
 
 void ReportOutput::Abandon() noexcept {
   if (kind_ == Kind::kClosed) return;
-  const bool printer = kind_ == Kind::kPrinter;
   kind_ = Kind::kClosed;
-  writer_ = platform::TextWriter();  // an uncommitted report file is removed
-  if (printer) platform::DeleteFile(spool_name_);
+  pending_.clear();
+  try {
+    work_.Close();
+  } catch (...) {
+    // The file is deleted next; what it held is dropped.
+  }
+  platform::DeleteFile(work_name_);
 }
 
 }  // namespace reports

@@ -3,6 +3,11 @@
 // 154: a piece that would run past it starts a new line, so that a piece
 // (a printer-code string above all) is never cut in two.
 //
+// The report file is made beside the old one and renamed over it when it
+// is closed, so a reader sees the old report or the new one, never half of
+// one. It is a work file that any run makes again, so it is not synced to
+// the disk: a report of 65,534 lines costs no more than its writing.
+//
 // Printed output is spooled: the report is kept in a spool file while it is
 // made and handed to the printer as one job when it is closed. A job the
 // printer refuses stays in the spool, so closing again sends it again
@@ -12,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/text_file.h"
+#include "platform/files/random_file.h"
 
 namespace reports {
 
@@ -25,8 +30,8 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
 
-  // The report file, created anew: written beside the old one, which it
-  // replaces when it is closed. ProgramError when it cannot be made.
+  // The report file, created anew; it replaces the old one when it is
+  // closed. ProgramError when it cannot be made.
   void OpenReportFile(std::string_view dos_name);
   // The printer with the sink `printer_setting` (platform::Printer), the
   // report spooled in `spool_dos_name` until it is closed.
@@ -53,15 +58,21 @@ class ReportOutput {
 
  private:
   enum class Kind { kClosed, kFile, kPrinter };
+  void Start(std::string_view work_dos_name);
+  void Put(std::string_view bytes);
+  void FinishWorkFile();
   void SendSpool();
 
   Kind kind_ = Kind::kClosed;
-  platform::TextWriter writer_;  // the report file, or the spool
-  int column_ = 0;               // bytes on the current line
-  std::string spool_name_;
+  std::string work_name_;    // the file being written: the new report, or the spool
+  std::string target_name_;  // the report file it replaces
+  platform::RandomFile work_;
+  long long blocks_ = 0;    // whole blocks written to the work file
+  std::string pending_;     // bytes not yet in the work file
+  long long bytes_ = 0;     // bytes of the output
+  int column_ = 0;          // bytes on the current line
+  bool work_finished_ = false;  // the spool is whole; only the sending is left
   std::string printer_setting_;
-  long long spooled_bytes_ = 0;
-  bool spool_written_ = false;  // only the sending is left
 };
 
 }  // namespace reports

@@ -52,6 +52,14 @@ class EmplistRun : public ::testing::Test {
     for (int i = 1; i <= n; ++i) records.push_back(Employee(Code(i), "EMPLOYEE " + Code(i), "100.00"));
     suite_testing::InsertRecords(kit_.data(), "EMPLOYEE", records);
   }
+  // The employees of the golden report: rates of every form, blanks and
+  // text that is no number among them.
+  void GoldenEmployees() {
+    suite_testing::InsertRecords(kit_.data(), "EMPLOYEE",
+                                 {Employee("001", "ALICE MORGAN", "125.00", "110.00", " 95.5"),
+                                  Employee("002", "BRIAN KELLER"),
+                                  Employee("007", "GRACE HOLLOWAY", " -3.25", "X", "1")});
+  }
   RunOutcome Run(char device, const std::string& keys = "", const std::map<std::string, std::string>& env = {},
                  const std::vector<std::string>& missing = {}) {
     return kit_.Run("emplist", kit_.Chain("EMPLIST", Answers(device, device == 'S' ? "" : "LASER")), keys, env,
@@ -67,9 +75,7 @@ class EmplistRun : public ::testing::Test {
 };
 
 TEST_F(EmplistRun, ScreenOutputWritesTheReportAndHandsOverToTheViewer) {
-  suite_testing::InsertRecords(kit_.data(), "EMPLOYEE",
-                               {Employee("001", "ALICE MORGAN", "125.00", "110.00", " 95.5"),
-                                Employee("002", "BRIAN KELLER"), Employee("007", "GRACE HOLLOWAY", " -3.25", "X", "1")});
+  GoldenEmployees();
   const RunOutcome out = Run('S');
   EXPECT_EQ(out.exit_status, 0);
   EXPECT_EQ(ReportText(kit_.ReportFile()), reports::testing::Golden("lists/emplist/employee_list.golden"));
@@ -144,9 +150,7 @@ TEST_F(EmplistRun, F10SuspendsUntilF10AndAnEscTypedMeanwhileIsDropped) {
 }
 
 TEST_F(EmplistRun, PrinterOutputGoesToLpt1AndClearsTheReportOptions) {
-  suite_testing::InsertRecords(kit_.data(), "EMPLOYEE",
-                               {Employee("001", "ALICE MORGAN", "125.00", "110.00", " 95.5"),
-                                Employee("002", "BRIAN KELLER"), Employee("007", "GRACE HOLLOWAY", " -3.25", "X", "1")});
+  GoldenEmployees();
   const RunOutcome out = Run('L');
   EXPECT_EQ(out.exit_status, 0);
   // The same stream as the report file.

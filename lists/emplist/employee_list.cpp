@@ -50,8 +50,10 @@ void EmployeeList::SetUpEmployeeListFormats(ListRun& run) {
 void EmployeeList::PrintEmployeeLine(ListRun& run) {
   NewPageWhenFull(run);
   const EmployeeRecord e(employee.record);
-  WriteLine(run, FormatPicture(employee_line, {e.employee_code(), e.employee_name(), e.rate1_charge(),
-                                               e.rate2_charge(), e.rate3_charge()}));
+  FormatPictureInto(line, employee_line,
+                    {e.view(e.employee_code_field), e.view(e.employee_name_field), e.view(e.rate1_charge_field),
+                     e.view(e.rate2_charge_field), e.view(e.rate3_charge_field)});
+  WriteLine(run, line);
 }
 
 }  // namespace lists::emplist

@@ -29,6 +29,7 @@ class EmployeeList : public ListProgram {
 
   frame::DataFile employee;  // the list file
   PrintPicture employee_line;
+  std::string line;  // the entry line, made again for every employee
 };
 
 }  // namespace lists::emplist
