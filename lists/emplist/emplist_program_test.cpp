@@ -106,6 +106,20 @@ TEST_F(EmplistRun, FiftyEmployeesAPageTheNextPageAfterTheFormFeed) {
   EXPECT_EQ(EntryCount(lines), 101);
 }
 
+TEST_F(EmplistRun, EmptyPrinterCodesStillTakeTheirLines) {
+  Employees(51);
+  frame::ChainArea chain = kit_.Chain("EMPLIST", Answers('S'));
+  chain.FormFeedCodes.clear();
+  chain.ReportEndCodes.clear();
+  ASSERT_EQ(kit_.Run("emplist", chain, "").exit_status, 0);
+  const std::vector<std::string> lines = ReportLines(kit_.ReportFile());
+  ASSERT_EQ(lines.size(), 2 * 9 + 51 + 1u);
+  EXPECT_EQ(lines[0], "");   // the page-top codes' line
+  EXPECT_EQ(lines[59], "");  // the page break
+  EXPECT_EQ(lines[68].substr(0, EntryOf(51).size()), EntryOf(51));
+  EXPECT_EQ(lines.back(), "");  // the end codes' line
+}
+
 TEST_F(EmplistRun, AnEmptyFileGivesTheHeadingAndTheEndCodes) {
   ASSERT_EQ(Run('S').exit_status, 0);
   const std::vector<std::string> lines = ReportLines(kit_.ReportFile());
