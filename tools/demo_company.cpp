@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/data_access.h"
@@ -641,6 +642,56 @@ void WriteDepartments(frame::Frame& f) {
   }
 }
 
+// The agency's wider staff and its teams, enough for the employee and
+// department lists to run over several pages: employees 013 to 140, three
+// billing rates each, and ten kinds of team in eleven cities, each headed by
+// one of the employees.
+void WriteListStaff(frame::Frame& f) {
+  static constexpr std::array<const char*, 16> kFirstNames = {
+      "ADAM", "BEATRICE", "CARLOS", "DIANA", "EMIL", "FIONA", "GUSTAV", "HANNA",
+      "IVAN", "JULIA", "KENJI", "LAURA", "MARCO", "NADIA", "OSCAR", "PRIYA"};
+  static constexpr std::array<const char*, 8> kLastNames = {
+      "ABERNATHY", "BRANDT", "CASTILLO", "DELACROIX", "EKSTROM", "FITZGERALD", "GALLAGHER", "HOFFMANN"};
+  static constexpr int kFirstCode = 13;
+  {
+    DemoFile file(f, "EMPLOYEE", EmployeeRecord::kLength);
+    for (int i = 0; i < static_cast<int>(kFirstNames.size() * kLastNames.size()); ++i) {
+      EmployeeRecord r(file.Blank());
+      r.set_employee_code(Pad(kFirstCode + i, 3));
+      r.set_employee_name(std::string(kFirstNames[i % kFirstNames.size()]) + " " +
+                          kLastNames[i / kFirstNames.size()]);
+      const int charge = 70 + 5 * (i % 19);
+      r.set_annual_pay(std::to_string(40000 + 750 * (i % 29)));
+      for (int k = 1; k <= 3; ++k) {
+        const int rate = charge - 15 * (k - 1);
+        r.set(EmployeeRecord::rate_charge_field(k), std::to_string(rate) + ".00");
+        r.set(EmployeeRecord::rate_cost_field(k), std::to_string(rate * 2 / 5) + ".00");
+      }
+      SetChanged(r, "12", "01", "26", "09", "30");
+      r.set_hours_per_year("1800");
+      file.Insert();
+    }
+  }
+  static constexpr std::array<std::pair<char, const char*>, 10> kTeams = {{
+      {'B', "BROADCAST"}, {'C', "CREATIVE TEAM"}, {'D', "DIGITAL"}, {'E', "EVENTS"},
+      {'G', "ACCOUNT GROUP"}, {'M', "MEDIA PLANNING"}, {'P', "PRESS RELATIONS"}, {'R', "RESEARCH"},
+      {'S', "STUDIO"}, {'X', "PREPRESS"}}};
+  static constexpr std::array<const char*, 11> kCities = {
+      "CHICAGO", "MILWAUKEE", "DETROIT", "ST LOUIS", "MADISON", "CLEVELAND",
+      "DENVER", "DALLAS", "ATLANTA", "BOSTON", "SEATTLE"};
+  DemoFile file(f, "XQDEPT", DepartmentRecord::kLength);
+  int head = 0;
+  for (const auto& [letter, team] : kTeams) {
+    for (int c = 0; c < static_cast<int>(kCities.size()); ++c) {
+      DepartmentRecord r(file.Blank());
+      r.set_department_code(std::string(1, letter) + Pad(c + 1, 2));
+      r.set_department_name(std::string(team) + " " + kCities[c]);
+      r.set_default_employee(Pad(kFirstCode + (head++ * 7) % 128, 3));
+      file.Insert();
+    }
+  }
+}
+
 void WriteOffices(frame::Frame& f) {
   DemoFile file(f, "XQOFFICE", OfficeRecord::kLength);
   static constexpr std::array<std::array<const char*, 2>, 3> kOffices = {{
@@ -811,6 +862,7 @@ std::string WriteDemoCompany(const std::string& dir) {
     WriteJobTickets(f);
     WriteTaxes(f);
     WriteDepartments(f);
+    WriteListStaff(f);
     WriteOffices(f);
     WriteBillingCategories(f);
     WriteClientRates(f);

@@ -59,6 +59,14 @@ class RecordView {
   std::string* buffer() const { return buffer_; }
 
   std::string get(Field f) const { return buffer_ ? GetField(*buffer_, f) : std::string(); }
+  // The field's bytes in place, without a copy (for a reader that only looks
+  // at them, once a record); shorter when the record is cut short. Valid
+  // until the buffer changes.
+  std::string_view view(Field f) const {
+    if (!buffer_) return {};
+    const std::size_t start = std::min(static_cast<std::size_t>(f.pos - 1), buffer_->size());
+    return std::string_view(*buffer_).substr(start, static_cast<std::size_t>(f.width));
+  }
   void set(Field f, std::string_view value) const {
     if (buffer_) SetField(*buffer_, f, value);
   }

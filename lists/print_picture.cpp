@@ -1,0 +1,257 @@
+#include "lists/print_picture.h"
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/number_text.h"
+#include "platform/editing/field_checks.h"
+
+namespace lists {
+namespace {
+
+using Part = PrintPicture::Part;
+
+bool IsNumberChar(char c) { return c == '#' || c == '.'; }
+
+// A numeric field starting at `at`: a run of "#" with at most one ".",
+// which must stand between or after digit positions; its length, 0 when
+// there is none.
+std::size_t NumericFieldAt(std::string_view p, std::size_t at, Part& part) {
+  if (p[at] != '#' && !(p[at] == '.' && at + 1 < p.size() && p[at + 1] == '#')) return 0;
+  std::size_t end = at;
+  bool point = false;
+  int decimals = 0;
+  while (end < p.size() && IsNumberChar(p[end])) {
+    if (p[end] == '.') {
+      if (point) break;
+      point = true;
+    } else if (point) {
+      ++decimals;
+    }
+    ++end;
+  }
+  part.kind = Part::Kind::kNumber;
+  part.width = static_cast<int>(end - at);
+  part.point = point;
+  part.decimals = decimals;
+  return end - at;
+}
+
+void AddLiteral(PrintPicture& picture, char c) {
+  if (picture.parts.empty() || picture.parts.back().kind != Part::Kind::kLiteral) picture.parts.push_back({});
+  picture.parts.back().literal.push_back(c);
+}
+
+// A number as a whole count of units of 10^-decimals ("102.50": 10250, 2).
+struct Decimal {
+  bool negative = false;
+  std::uint64_t units = 0;
+  int decimals = 0;
+};
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL};
+constexpr int kMaxPower = 18;
+
+// The plain decimal forms the records hold ("  12.50", "-3", "7."): read
+// exactly, without a binary conversion. False for any other text (or one
+// of more than 18 digits).
+bool PlainDecimal(std::string_view t, Decimal& d) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  d = Decimal{};
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) d.negative = t[i++] == '-';
+  int digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > kMaxPower) return false;
+      d.units = d.units * 10 + static_cast<std::uint64_t>(c - '0');
+      d.decimals += point;
+    } else {
+      break;
+    }
+  }
+  while (i < t.size() && t[i] == ' ') ++i;
+  return i == t.size() && digits > 0;
+}
+
+// A value in units of 10^-decimals, rounded half away from zero; false
+// when it does not fit 18 digits.
+bool ToUnits(double v, int decimals, Decimal& d) {
+  if (!std::isfinite(v) || decimals > kMaxPower) return false;
+  const double scaled = std::round(std::fabs(v) * static_cast<double>(kPowersOfTen[decimals]));
+  if (scaled >= 1e18) return false;
+  d = Decimal{v < 0, static_cast<std::uint64_t>(scaled), decimals};
+  return true;
+}
+
+// d brought to `decimals` places, rounded half away from zero; false on
+// overflow.
+bool Rescaled(Decimal d, int decimals, Decimal& out) {
+  out = d;
+  out.decimals = decimals;
+  if (decimals > kMaxPower) return false;
+  if (d.decimals <= decimals) {
+    const int shift = decimals - d.decimals;
+    if (d.units > kPowersOfTen[kMaxPower - shift]) return false;  // 10^18 / 10^shift
+    out.units = d.units * kPowersOfTen[shift];
+    return true;
+  }
+  const std::uint64_t divisor = kPowersOfTen[d.decimals - decimals];
+  out.units = d.units / divisor + (d.units % divisor >= (divisor + 1) / 2 ? 1 : 0);
+  return true;
+}
+
+// Digits of a number as a field shows them, in a buffer of their own.
+struct Digits {
+  char text[64];
+  std::size_t length = 0;
+  void push(char c) { text[length++] = c; }
+  std::string_view view() const { return {text, length}; }
+};
+
+// The number as the field shows it: rounded to the field's decimals, a
+// "-" when it is below zero, the decimal point where the field has one.
+Digits NumberDigits(const PictureItem& item, int decimals, bool point) {
+  Digits out;
+  Decimal d;
+  bool exact = false;
+  if (!item.is_number && PlainDecimal(item.text, d)) exact = Rescaled(d, decimals, d);
+  if (!exact) {
+    const double v = item.is_number ? item.number : platform::editing::NumericValue(item.text);
+    if (!ToUnits(std::isfinite(v) ? v : 0, decimals, d)) {
+      // Beyond 18 digits: the value as it stands.
+      out.length = static_cast<std::size_t>(std::snprintf(out.text, sizeof out.text, "%.15g", v));
+      return out;
+    }
+  }
+  char reversed[24];
+  int len = 0;
+  std::uint64_t n = d.units;
+  do {
+    reversed[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 || len <= decimals);
+  if (d.negative && d.units != 0) out.push('-');
+  for (int k = len - 1; k >= 0; --k) {
+    out.push(reversed[k]);
+    if (k == decimals && decimals > 0) out.push('.');
+  }
+  if (point && decimals == 0) out.push('.');
+  return out;
+}
+
+void AppendNumberField(std::string& line, const Part& part, const PictureItem& item) {
+  const Digits number = NumberDigits(item, part.decimals, part.point);
+  std::string_view digits = number.view();
+  const std::size_t width = static_cast<std::size_t>(part.width);
+  // A zero whole part gives way when the field has no room for it.
+  const bool sign = digits[0] == '-';
+  const bool drop_zero = digits.size() > width && digits.substr(sign ? 1 : 0, 2) == "0.";
+  const std::size_t shown = digits.size() - (drop_zero ? 1 : 0);
+  if (shown > width) {
+    line += '%';
+  } else {
+    line.append(width - shown, ' ');
+  }
+  if (drop_zero) {
+    if (sign) line += '-';
+    line += digits.substr(sign ? 2 : 1);
+  } else {
+    line += digits;
+  }
+}
+
+void AppendTextField(std::string& line, const Part& part, const PictureItem& item) {
+  const std::string number = item.is_number ? frame::NumberText(item.number) : std::string();
+  const std::string_view text = item.is_number ? std::string_view(number) : item.text;
+  const std::size_t width = static_cast<std::size_t>(part.width);
+  const std::size_t n = std::min(text.size(), width);
+  line.append(text.substr(0, n));
+  line.append(width - n, ' ');
+}
+
+}  // namespace
+
+PrintPicture ParsePrintPicture(std::string_view p) {
+  PrintPicture picture;
+  std::size_t i = 0;
+  while (i < p.size()) {
+    Part part;
+    if (p[i] == '\\') {
+      const std::size_t close = p.find('\\', i + 1);
+      if (close != std::string_view::npos) {
+        part.kind = Part::Kind::kText;
+        part.width = static_cast<int>(close - i + 1);
+        picture.parts.push_back(part);
+        i = close + 1;
+        continue;
+      }
+    } else if (p[i] == '!') {
+      part.kind = Part::Kind::kText;
+      part.width = 1;
+      picture.parts.push_back(part);
+      ++i;
+      continue;
+    } else if (const std::size_t n = NumericFieldAt(p, i, part); n > 0) {
+      picture.parts.push_back(part);
+      i += n;
+      continue;
+    }
+    AddLiteral(picture, p[i]);
+    ++i;
+  }
+  return picture;
+}
+
+std::string FormatPicture(const PrintPicture& picture, std::span<const PictureItem> items) {
+  std::string line;
+  FormatPictureInto(line, picture, items);
+  return line;
+}
+
+void FormatPictureInto(std::string& line, const PrintPicture& picture, std::span<const PictureItem> items) {
+  line.clear();
+  std::size_t next = 0;
+  for (const Part& part : picture.parts) {
+    if (part.kind == Part::Kind::kLiteral) {
+      line += part.literal;
+      continue;
+    }
+    if (next >= items.size()) {
+      line.append(static_cast<std::size_t>(part.width), ' ');
+      continue;
+    }
+    const PictureItem& item = items[next++];
+    if (part.kind == Part::Kind::kText) {
+      AppendTextField(line, part, item);
+    } else {
+      AppendNumberField(line, part, item);
+    }
+  }
+}
+
+}  // namespace lists

@@ -1,0 +1,84 @@
+#include "reports/print_frame_output.h"
+
+#include <cstdlib>
+
+#include "frame/free_file_number.h"
+#include "frame/station_files.h"
+#include "platform/files/file_errors.h"
+#include "platform/program_error.h"
+#include "reports/printer_errors.h"
+
+namespace reports {
+namespace {
+
+// The spool of printed output, in the station's own directory.
+std::string SpoolFileName(const frame::Frame& f) { return frame::StationDirectory(f) + "SPOOL." + f.CompanyCode; }
+
+void NeedStationDirectory(const frame::Frame& f) {
+  if (!frame::EnsureStationDirectory(f)) {
+    throw platform::ProgramError(platform::kErrorPathNotFound, "cannot make " + frame::StationDirectory(f));
+  }
+}
+
+}  // namespace
+
+std::string Lpt1Setting() {
+  const char* setting = std::getenv(kLpt1Variable);
+  return setting ? setting : "";
+}
+
+void OpenReportOutput(frame::Frame& f, PrintFrameState& s) {
+  s.output_name = s.screen ? frame::ReportFileName(f) : kPrinterDevice;
+  s.output_file_number = frame::FreeFileNumber(f, 1);
+  NeedStationDirectory(f);
+  if (s.screen) {
+    s.output.OpenReportFile(s.output_name);
+  } else {
+    s.output.OpenPrinter(SpoolFileName(f), Lpt1Setting());
+  }
+  s.printing_prompt = kPrintingPrompt;
+  s.continue_prompt = kContinuePrompt;
+  s.terminated_note = kTerminatedNote;
+  s.no_records_line = kNoRecordsLine;
+}
+
+void LoadPrinterCodes(const frame::Frame& f, PrintFrameState& s) {
+  s.form_feed_copy = f.chain.FormFeedCodes;
+  s.page_start_copy = f.chain.PageStartCodes;
+  s.report_end_copy = f.chain.ReportEndCodes;
+}
+
+void ReleaseOpenFile(frame::Frame& f, int& file_number) {
+  if (file_number <= 0) return;
+  if (file_number < static_cast<int>(f.chain.OpenFileFlags.size())) {
+    f.chain.OpenFileFlags[static_cast<std::size_t>(file_number)] = 0;
+  }
+  frame::ReleaseFileNumber(f, file_number);
+  file_number = 0;
+}
+
+void CloseReportOutput(frame::Frame& f, PrintFrameState& s) {
+  if (s.exiting) {
+    try {
+      s.output.Close();
+    } catch (...) {
+      DropReportOutput(f, s);
+      throw;
+    }
+  } else {
+    try {
+      RetryPrinterError(f, s, [&] { s.output.Close(); });
+    } catch (const PrinterGaveUp&) {
+      DropReportOutput(f, s);
+      throw;
+    }
+  }
+  ReleaseOpenFile(f, s.output_file_number);
+}
+
+void DropReportOutput(frame::Frame& f, PrintFrameState& s) {
+  s.output.Abandon();
+  ReleaseOpenFile(f, s.output_file_number);
+}
+
+}  // namespace reports

@@ -1,0 +1,134 @@
+#include "reports/print_output.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files/dos_path.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/file_ops.h"
+#include "platform/printer.h"
+#include "platform/program_error.h"
+
+namespace reports {
+namespace {
+
+// The output reaches its work file, and the spool the printer, in blocks of
+// this size.
+constexpr int kBlock = 65536;
+
+}  // namespace
+
+ReportOutput::~ReportOutput() { Abandon(); }
+
+void ReportOutput::Start(std::string_view work_dos_name) {
+  Abandon();
+  work_name_ = std::string(work_dos_name);
+  work_ = platform::RandomFile(work_name_, kBlock, platform::RandomFile::Mode::kReplace);
+  blocks_ = 0;
+  pending_.clear();
+  bytes_ = 0;
+  column_ = 0;
+  work_finished_ = false;
+}
+
+void ReportOutput::OpenReportFile(std::string_view dos_name) {
+  target_name_ = std::string(dos_name);
+  Start(target_name_ + ".NEW");
+  kind_ = Kind::kFile;
+}
+
+void ReportOutput::OpenPrinter(std::string_view spool_dos_name, std::string_view printer_setting) {
+  Start(spool_dos_name);
+  printer_setting_ = std::string(printer_setting);
+  kind_ = Kind::kPrinter;
+}
+
+void ReportOutput::Write(std::string_view piece) {
+  while (!piece.empty()) {
+    if (column_ > 0 && column_ + static_cast<long long>(piece.size()) > kReportLineWidth) EndLine();
+    const std::size_t n = std::min(piece.size(), static_cast<std::size_t>(kReportLineWidth - column_));
+    Put(piece.substr(0, n));
+    column_ += static_cast<int>(n);
+    piece.remove_prefix(n);
+    // Only a piece wider than a whole line is broken.
+    if (!piece.empty()) EndLine();
+  }
+}
+
+void ReportOutput::EndLine() {
+  Put("\r\n");
+  column_ = 0;
+}
+
+void ReportOutput::Put(std::string_view bytes) {
+  pending_ += bytes;
+  bytes_ += static_cast<long long>(bytes.size());
+  if (pending_.size() < static_cast<std::size_t>(kBlock)) return;
+  work_.WriteRecord(++blocks_, std::string_view(pending_).substr(0, kBlock));
+  pending_.erase(0, kBlock);
+}
+
+// The last, partial block written whole and the file cut to the output's
+// length.
+void ReportOutput::FinishWorkFile() {
+  if (!pending_.empty()) {
+    pending_.resize(kBlock, ' ');
+    work_.WriteRecord(++blocks_, pending_);
+    pending_.clear();
+  }
+  work_.Close();
+  platform::RandomFile(work_name_, 1, platform::RandomFile::Mode::kReadWrite).Truncate(bytes_);
+  work_finished_ = true;
+}
+
+void ReportOutput::Close() {
+  if (kind_ == Kind::kClosed) return;
+  if (!work_finished_) FinishWorkFile();
+  if (kind_ == Kind::kFile) {
+    kind_ = Kind::kClosed;
+    // A rename with no sync of the directory behind it: on a journalling
+    // file system that sync would write the whole report out first.
+    std::error_code error;
+    std::filesystem::rename(platform::HostPath(work_name_), platform::HostPath(target_name_), error);
+    if (error) {
+      platform::DeleteFile(work_name_);
+      throw platform::ProgramError(platform::ProgramErrorFromErrno(error.value()), "cannot replace " + target_name_);
+    }
+    return;
+  }
+  SendSpool();
+  kind_ = Kind::kClosed;
+  platform::DeleteFile(work_name_);
+}
+
+void ReportOutput::SendSpool() {
+  // An empty report is no job: nothing reaches the printer.
+  if (bytes_ == 0) return;
+  platform::Printer printer;
+  printer.Open(printer_setting_);
+  platform::RandomFile spool(work_name_, kBlock, platform::RandomFile::Mode::kReadOnly);
+  std::string block;
+  long long left = bytes_;
+  for (std::int64_t n = 1; left > 0; ++n) {
+    spool.ReadRecord(n, block);
+    const std::size_t take = static_cast<std::size_t>(std::min<long long>(left, kBlock));
+    printer.Write(std::string_view(block).substr(0, take));
+    left -= static_cast<long long>(take);
+  }
+  printer.Close();
+}
+
+void ReportOutput::Abandon() noexcept {
+  if (kind_ == Kind::kClosed) return;
+  kind_ = Kind::kClosed;
+  pending_.clear();
+  try {
+    work_.Close();
+  } catch (...) {
+    // The file is deleted next; what it held is dropped.
+  }
+  platform::DeleteFile(work_name_);
+}
+
+}  // namespace reports

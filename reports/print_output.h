@@ -1,0 +1,78 @@
+// The byte stream of a report: report lines ended by CR LF, written in
+// pieces, to the report file or to the printer "LPT1:". The line width is
+// 154: a piece that would run past it starts a new line, so that a piece
+// (a printer-code string above all) is never cut in two.
+//
+// The report file is made beside the old one and renamed over it when it
+// is closed, so a reader sees the old report or the new one, never half of
+// one. It is a work file that any run makes again, so it is not synced to
+// the disk: a report of 65,534 lines costs no more than its writing.
+//
+// Printed output is spooled: the report is kept in a spool file while it is
+// made and handed to the printer as one job when it is closed. A job the
+// printer refuses stays in the spool, so closing again sends it again
+// whole; a print queue never gets the second half of a report alone.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files/random_file.h"
+
+namespace reports {
+
+inline constexpr int kReportLineWidth = 154;
+
+class ReportOutput {
+ public:
+  ReportOutput() = default;
+  ~ReportOutput();
+  ReportOutput(const ReportOutput&) = delete;
+  ReportOutput& operator=(const ReportOutput&) = delete;
+
+  // The report file, created anew; it replaces the old one when it is
+  // closed. ProgramError when it cannot be made.
+  void OpenReportFile(std::string_view dos_name);
+  // The printer with the sink `printer_setting` (platform::Printer), the
+  // report spooled in `spool_dos_name` until it is closed.
+  void OpenPrinter(std::string_view spool_dos_name, std::string_view printer_setting);
+
+  bool IsOpen() const { return kind_ != Kind::kClosed; }
+  bool ToPrinter() const { return kind_ == Kind::kPrinter; }
+
+  // Bytes on the current line, the line left open.
+  void Write(std::string_view piece);
+  void EndLine();
+  void WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+  }
+
+  // Ends the report: the report file replaces the old one; a printer job
+  // is sent. A printer fault (ProgramError 24, 25, 27) leaves the job in
+  // the spool and the output open, so Close can be called again.
+  void Close();
+  // Ends the output without finishing it: no job is sent, a report file
+  // being made is dropped (the old one stays).
+  void Abandon() noexcept;
+
+ private:
+  enum class Kind { kClosed, kFile, kPrinter };
+  void Start(std::string_view work_dos_name);
+  void Put(std::string_view bytes);
+  void FinishWorkFile();
+  void SendSpool();
+
+  Kind kind_ = Kind::kClosed;
+  std::string work_name_;    // the file being written: the new report, or the spool
+  std::string target_name_;  // the report file it replaces
+  platform::RandomFile work_;
+  long long blocks_ = 0;    // whole blocks written to the work file
+  std::string pending_;     // bytes not yet in the work file
+  long long bytes_ = 0;     // bytes of the output
+  int column_ = 0;          // bytes on the current line
+  bool work_finished_ = false;  // the spool is whole; only the sending is left
+  std::string printer_setting_;
+};
+
+}  // namespace reports
