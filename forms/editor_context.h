@@ -4,6 +4,7 @@
 // OnInit, and the editor's words.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ struct EditorContext {
   // why a write failed (a related record of its own), so that the editor
   // does not add a message that names another cause.
   bool WriteFailureShown = false;
+
+  // A program whose template pages are not plain definition lines draws
+  // them itself: ShowTemplatePage then calls this instead (no hook runs).
+  std::function<void(EditorContext&)> DrawTemplatePage;
 
   // Words.
   int HookResult = 0;

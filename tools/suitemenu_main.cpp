@@ -77,8 +77,7 @@ void StartProgram(MenuState& m) {
   const tools::SuiteProgram& program = tools::SuitePrograms()[m.selected];
   const tools::StartPlan plan = tools::PlanStart(program, m.settings);
   if (!platform::FindProgram(plan.switch_to)) {
-    m.note = plan.switch_to + " is not built yet: there is no program \"" +
-             platform::ProgramFileName(plan.switch_to).value_or("?") + "\" in the program directory.";
+    m.note = platform::MissingProgramNote(plan.switch_to);
     return;
   }
   if (!m.settings.suite_directory.empty() && chdir(m.settings.suite_directory.c_str()) != 0) {
