@@ -266,6 +266,11 @@ TEST_F(RptoptsRun, CaptureOfACancelledRunEnds) {
   const RunOutcome out = Run("2<Enter><F9><Esc>");
   EXPECT_EQ(Relayed(), "home StartMode=1\n");
   EXPECT_FALSE(fs::exists(CaptureFile()));
+  // A capture left by an earlier run ends at the start on this network too.
+  fs::create_directories(fs::path(CaptureFile()).parent_path());
+  WriteFile(CaptureFile(), std::string(platform::capture::kCaptureFlagsLength, '\1'));
+  Run("<Esc>");
+  EXPECT_FALSE(fs::exists(CaptureFile()));
 }
 
 // The whole path to a real print queue: the set-up codes of a run on network
