@@ -4,6 +4,7 @@
 // OnInit, and the editor's words.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ struct EditorContext {
   // the failure as a refusal (HookResult 1): an added or changed record is
   // edited again, a record to be deleted stays shown.
   bool WriteFailureShown = false;
+
+  // A program whose template pages are not plain definition lines draws
+  // them itself: ShowTemplatePage then calls this instead (no hook runs).
+  std::function<void(EditorContext&)> DrawTemplatePage;
 
   // Words.
   int HookResult = 0;

@@ -56,6 +56,10 @@ void ReadScreenDefinition(EditorContext& ctx) {
 }
 
 void ShowTemplatePage(EditorContext& ctx) {
+  if (ctx.DrawTemplatePage) {
+    ctx.DrawTemplatePage(ctx);
+    return;
+  }
   RaiseHook(ctx, kHookBeforePage);
   DrawScreenHeader(ctx);
   auto& con = *ctx.frame.console;

@@ -12,6 +12,8 @@ std::string At(const DefinitionReader& r, const std::string& what) {
   return "line " + std::to_string(r.line_number()) + ": " + what;
 }
 
+}  // namespace
+
 bool ReadFieldRow(DefinitionReader& r, int number, int last_page, FieldDefinition& f, std::string& error) {
   int v[10];
   static const char* const kNames[10] = {"Page",    "Type",     "Length",    "Row",      "Column",
@@ -63,8 +65,6 @@ bool ReadFieldRow(DefinitionReader& r, int number, int last_page, FieldDefinitio
   f.ValidValues = *valid;
   return true;
 }
-
-}  // namespace
 
 void PrepareField(FieldDefinition& f, const DefinitionOptions& o) {
   if (f.High.empty()) f.High = pe::kTopValue;

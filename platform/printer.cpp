@@ -1,6 +1,8 @@
 #include "platform/printer.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/capture/print_capture.h"
 #include "platform/program_error.h"
 
 namespace platform {
@@ -80,6 +83,36 @@ void Printer::Open(std::string_view setting) {
   if (kind_ == Kind::kNone) {
     throw ProgramError(kPrinterDeviceFault, "printer setting is neither \"file:PATH\" nor \"command:WORDS\"");
   }
+  Reopen();
+}
+
+void Printer::OpenLpt1(const std::string& station_directory) {
+  const capture::PrintSystem system = capture::PrintSystemFromEnvironment();
+  const std::optional<capture::CaptureState> captured =
+      system.configured() ? capture::ReadCapture(station_directory) : std::nullopt;
+  if (!captured) {
+    const char* setting = std::getenv(kLpt1Env);
+    Open(setting ? setting : "");
+    return;
+  }
+  const int n = captured->printer;
+  const std::string queue =
+      n >= 0 && n < capture::kNetworkPrinterCount ? system.queues[static_cast<std::size_t>(n)] : std::string();
+  if (queue.empty()) {
+    if (open_) Close();
+    kind_ = Kind::kNone;
+    throw ProgramError(kPrinterDeviceFault,
+                       "network printer " + std::to_string(n) + " has no print queue in the suite configuration");
+  }
+  OpenCommand(capture::PrintJobCommand(*captured, queue));
+}
+
+void Printer::OpenCommand(std::vector<std::string> words) {
+  if (open_) Close();
+  setting_.clear();
+  target_.clear();
+  words_ = std::move(words);
+  kind_ = Kind::kCommand;
   Reopen();
 }
 

@@ -7,6 +7,11 @@
 //                          word looked up on PATH) with the bytes on its
 //                          standard input, unchanged; one run per Open
 //
+// The device "LPT1:" itself is opened with OpenLpt1: the setting comes from
+// SUITE_LPT1, unless the workstation's print capture is on
+// (platform/capture), which sends each Open..Close as one job to the
+// capture's print queue through `lp`.
+//
 // Faults reach the caller as ProgramError with the printer error numbers of
 // program_error.h, which the print frame answers with its retry:
 //   24 time-out      the command does not take the bytes within the write
@@ -27,6 +32,9 @@
 
 namespace platform {
 
+// The sink of "LPT1:" (set by the menu stand-in from the suite configuration).
+inline constexpr const char* kLpt1Env = "SUITE_LPT1";
+
 // The words of a command setting, split at blanks and tabs.
 std::vector<std::string> SplitCommandWords(std::string_view command);
 
@@ -44,6 +52,11 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
 
   void Open(std::string_view setting);
+  // The printer "LPT1:" of the workstation whose own directory (a host
+  // path) keeps its print capture: the capture's queue while the capture is
+  // on, else the SUITE_LPT1 setting. A capture on a network printer that
+  // has no queue is a device fault.
+  void OpenLpt1(const std::string& station_directory);
   void Write(std::string_view bytes);
   // Ends the output: the file is synced and closed, the command's input is
   // closed and its end awaited.
@@ -52,6 +65,7 @@ class Printer {
 
  private:
   enum class Kind { kNone, kFile, kCommand };
+  void OpenCommand(std::vector<std::string> words);
   void Reopen();
   void OpenFile();
   void StartCommand();

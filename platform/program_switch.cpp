@@ -189,6 +189,11 @@ std::optional<std::string> ProgramFileName(std::string_view name) {
   return text::LowerAscii(name);
 }
 
+std::string MissingProgramNote(std::string_view name) {
+  return std::string(name) + " is not built yet: there is no program \"" +
+         ProgramFileName(name).value_or("?") + "\" in the program directory.";
+}
+
 std::string ProgramDirectory() {
   std::string dir = EnvOrEmpty(kProgramsEnv);
   if (!dir.empty()) return dir;

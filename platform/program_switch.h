@@ -57,6 +57,10 @@ std::string NoSuchProgramText(std::string_view name);
 // names mapped to "suitemenu". Nothing for an invalid name.
 std::optional<std::string> ProgramFileName(std::string_view name);
 
+// What the operator is told when a program of the suite is not in the
+// program directory (a program not built yet).
+std::string MissingProgramNote(std::string_view name);
+
 // The suite's program directory: SUITE_PROGRAMS, else the directory of
 // /proc/self/exe.
 std::string ProgramDirectory();

@@ -799,22 +799,31 @@ std::string Codes(std::initializer_list<int> bytes) {
   return out;
 }
 
+// The printers of the demo: two PCL lasers and two dot-matrix printers.
+// Code string A ends a page (form feed), B sets the printer up for the
+// 80-column forms (and ends every report), C for the 132-column form.
+struct DemoPrinter {
+  const char* name;
+  std::initializer_list<int> form_feed, report_end, page_start;
+};
+
 void WritePrinters(frame::Frame& f) {
+  // PCL: ESC E resets; ESC &l1O turns the page to landscape and ESC (s16.66H
+  // sets the compressed pitch. Dot matrix: ESC @ resets, DC2 ends and SI
+  // starts condensed print.
+  const DemoPrinter printers[] = {
+      {"LASER", {12}, {27, 69}, {27, 69, 27, 38, 108, 49, 79, 27, 40, 115, 49, 54, 46, 54, 54, 72}},
+      {"WIDE", {12}, {27, 64, 18}, {27, 64, 15}},
+      {"FRONTDESK", {12}, {27, 69}, {27, 69, 27, 38, 108, 49, 79, 27, 40, 115, 49, 54, 46, 54, 54, 72}},
+      {"STUDIO", {12}, {27, 64, 18}, {27, 64, 15}},
+  };
   DemoFile file(f, "XQPRNTRS", PrinterRecord::kLength);
-  {
+  for (const DemoPrinter& p : printers) {
     PrinterRecord r(file.Blank());
-    r.set_printer_name("LASER");
-    r.set_code_string_a(Codes({12}));
-    r.set_code_string_b(Codes({27, 69}));
-    r.set_code_string_c(Codes({27, 40, 115, 49, 54, 46, 54, 72}));
-    file.Insert();
-  }
-  {
-    PrinterRecord r(file.Blank());
-    r.set_printer_name("WIDE");
-    r.set_code_string_a(Codes({12}));
-    r.set_code_string_b("");
-    r.set_code_string_c(Codes({15}));
+    r.set_printer_name(p.name);
+    r.set_code_string_a(Codes(p.form_feed));
+    r.set_code_string_b(Codes(p.report_end));
+    r.set_code_string_c(Codes(p.page_start));
     file.Insert();
   }
 }

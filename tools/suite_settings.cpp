@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/suite_config.h"
+#include "platform/capture/print_capture.h"
 #include "platform/station/station_id.h"
 #include "platform/text/text.h"
 
@@ -124,6 +125,14 @@ const std::map<std::string, Setter>& Setters() {
       }
       s.station_id = v;
     };
+    for (int n = 0; n < 5; ++n) {
+      const std::string key = "network_queue_" + std::to_string(n);
+      m[key] = [n, key](SuiteSettings& s, const std::string& v, const std::string&) {
+        if (!v.empty() && !platform::capture::IsValidQueueName(v))
+          throw SettingsError(key + ": \"" + v + "\" is not a print queue name (letters, digits, _ - .)");
+        s.network_queues[static_cast<std::size_t>(n)] = v;
+      };
+    }
     m["modules"] = [](SuiteSettings& s, const std::string& v, const std::string&) {
       static const char* names[] = {"PB", "PR", "GL", "AR", "MB", "AP", "TH"};
       s.module_flags = {};

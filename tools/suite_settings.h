@@ -29,6 +29,9 @@ struct SuiteSettings {
   std::string start_mode = "1";
   std::string lpt1;               // the printer sink: "file:PATH" or "command:WORDS"
   std::string station_id;         // "" = derived from the host and the terminal
+  // The host print queues of network printers 0 to 4 ("" = none): a
+  // report printed on network printer N goes to queue N through lp.
+  std::array<std::string, 5> network_queues;
   std::string printer_message = "Check the printer, then press a key to retry.";
   std::string period_date;        // MM-DD-YY; "" = today
   std::string caller_title;

@@ -99,6 +99,11 @@ TEST(SuiteSettings, DefaultsSetEveryReadPositionAndLeaveTheRestBlank) {
   EXPECT_EQ(BuildChainArea(s, "03-07-91").PeriodDate, "03-07-91");
 }
 
+TEST(SuiteSettings, NetworkQueues) {
+  const SuiteSettings s = ParseSettings("network_queue_0 = front.desk\nnetwork_queue_3 = studio_2\n", "/");
+  EXPECT_EQ(s.network_queues, (std::array<std::string, 5>{"front.desk", "", "", "studio_2", ""}));
+}
+
 TEST(SuiteSettings, BadLinesAreRefusedWithTheirNumber) {
   const char* bad[] = {
       "no equals sign",        "unknown_key = 1",          "network_flag = 256",
@@ -106,6 +111,7 @@ TEST(SuiteSettings, BadLinesAreRefusedWithTheirNumber) {
       "home_program = ../x",   "home_program = TOOLONGNAME", "lpt1 = /dev/lp0",
       "modules = PB XX",       "form_type_1 = 3",           "period_date = 1991-03-07",
       "start_mode = \"\"",     "report_form_type = 6",
+      "network_queue_0 = -d",  "network_queue_4 = two words", "network_queue_5 = front",
   };
   for (const char* line : bad) {
     EXPECT_THROW(ParseSettings(std::string("# first\n") + line + "\n", "/"), SettingsError) << line;

@@ -14,6 +14,7 @@
 
 #include "frame/console_helpers.h"
 #include "frame/program_startup.h"
+#include "platform/capture/print_capture.h"
 #include "platform/console/keys.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
@@ -51,6 +52,12 @@ void ExportSettings(const tools::SuiteSettings& s) {
   }
   if (!s.lpt1.empty()) setenv("SUITE_LPT1", s.lpt1.c_str(), 1);
   if (!s.station_id.empty()) setenv(platform::kStationEnv, s.station_id.c_str(), 1);
+  // The configuration decides which network printers have a print queue.
+  for (std::size_t n = 0; n < s.network_queues.size(); ++n) {
+    const std::string name = platform::capture::kQueueEnvPrefix + std::to_string(n);
+    if (s.network_queues[n].empty()) unsetenv(name.c_str());
+    else setenv(name.c_str(), s.network_queues[n].c_str(), 1);
+  }
 }
 
 void DrawMenu(MenuState& m) {
@@ -77,8 +84,7 @@ void StartProgram(MenuState& m) {
   const tools::SuiteProgram& program = tools::SuitePrograms()[m.selected];
   const tools::StartPlan plan = tools::PlanStart(program, m.settings);
   if (!platform::FindProgram(plan.switch_to)) {
-    m.note = plan.switch_to + " is not built yet: there is no program \"" +
-             platform::ProgramFileName(plan.switch_to).value_or("?") + "\" in the program directory.";
+    m.note = platform::MissingProgramNote(plan.switch_to);
     return;
   }
   if (!m.settings.suite_directory.empty() && chdir(m.settings.suite_directory.c_str()) != 0) {
