@@ -1,9 +1,8 @@
 #include "reports/print_frame_output.h"
 
-#include <cstdlib>
-
 #include "frame/free_file_number.h"
 #include "frame/station_files.h"
+#include "platform/files/dos_path.h"
 #include "platform/files/file_errors.h"
 #include "platform/program_error.h"
 #include "reports/printer_errors.h"
@@ -22,11 +21,6 @@ void NeedStationDirectory(const frame::Frame& f) {
 
 }  // namespace
 
-std::string Lpt1Setting() {
-  const char* setting = std::getenv(kLpt1Variable);
-  return setting ? setting : "";
-}
-
 void OpenReportOutput(frame::Frame& f, PrintFrameState& s) {
   s.output_name = s.screen ? frame::ReportFileName(f) : kPrinterDevice;
   s.output_file_number = frame::FreeFileNumber(f, 1);
@@ -34,7 +28,7 @@ void OpenReportOutput(frame::Frame& f, PrintFrameState& s) {
   if (s.screen) {
     s.output.OpenReportFile(s.output_name);
   } else {
-    s.output.OpenPrinter(SpoolFileName(f), Lpt1Setting());
+    s.output.OpenLpt1(SpoolFileName(f), platform::HostPath(frame::StationDirectory(f)));
   }
   s.printing_prompt = kPrintingPrompt;
   s.continue_prompt = kContinuePrompt;

@@ -12,8 +12,6 @@
 namespace reports {
 
 inline constexpr const char* kPrinterDevice = "LPT1:";
-// The environment variable that names the sink of "LPT1:" (platform::Printer).
-inline constexpr const char* kLpt1Variable = "SUITE_LPT1";
 
 inline constexpr const char* kPrintingPrompt =
     "Press <F10> to suspend printing.  Press <Esc> to terminate printing.";
@@ -21,12 +19,9 @@ inline constexpr const char* kContinuePrompt = "Press <F10> to continue printing
 inline constexpr const char* kTerminatedNote = "*****  PRINTING TERMINATED BY THE OPERATOR *****";
 inline constexpr const char* kNoRecordsLine = "***** THERE ARE NO RECORDS TO PRINT *****";
 
-// The sink setting of "LPT1:" for this run ("" when none is configured,
-// which the printer answers as a device fault).
-std::string Lpt1Setting();
-
 // OpenReportOutput: the output name (the report file for the screen flag,
-// else "LPT1:"), a free file number from 1 on, the output opened for
+// else "LPT1:": the station's print capture when one is on, else the
+// configured sink), a free file number from 1 on, the output opened for
 // writing (a report file created anew) with its line width of 154, and the
 // four fixed texts.
 void OpenReportOutput(frame::Frame& f, PrintFrameState& s);

@@ -41,6 +41,14 @@ void ReportOutput::OpenReportFile(std::string_view dos_name) {
 void ReportOutput::OpenPrinter(std::string_view spool_dos_name, std::string_view printer_setting) {
   Start(spool_dos_name);
   printer_setting_ = std::string(printer_setting);
+  station_directory_.clear();
+  kind_ = Kind::kPrinter;
+}
+
+void ReportOutput::OpenLpt1(std::string_view spool_dos_name, std::string_view station_directory) {
+  Start(spool_dos_name);
+  printer_setting_.clear();
+  station_directory_ = std::string(station_directory);
   kind_ = Kind::kPrinter;
 }
 
@@ -106,7 +114,11 @@ void ReportOutput::SendSpool() {
   // An empty report is no job: nothing reaches the printer.
   if (bytes_ == 0) return;
   platform::Printer printer;
-  printer.Open(printer_setting_);
+  if (station_directory_.empty()) {
+    printer.Open(printer_setting_);
+  } else {
+    printer.OpenLpt1(station_directory_);
+  }
   platform::RandomFile spool(work_name_, kBlock, platform::RandomFile::Mode::kReadOnly);
   std::string block;
   long long left = bytes_;

@@ -36,6 +36,9 @@ class ReportOutput {
   // The printer with the sink `printer_setting` (platform::Printer), the
   // report spooled in `spool_dos_name` until it is closed.
   void OpenPrinter(std::string_view spool_dos_name, std::string_view printer_setting);
+  // The device "LPT1:" of the station whose directory (a host path) is
+  // given: its print capture when one is on, else the configured sink.
+  void OpenLpt1(std::string_view spool_dos_name, std::string_view station_directory);
 
   bool IsOpen() const { return kind_ != Kind::kClosed; }
   bool ToPrinter() const { return kind_ == Kind::kPrinter; }
@@ -73,6 +76,7 @@ class ReportOutput {
   int column_ = 0;          // bytes on the current line
   bool work_finished_ = false;  // the spool is whole; only the sending is left
   std::string printer_setting_;
+  std::string station_directory_;  // not empty: the job goes to the station's "LPT1:"
 };
 
 }  // namespace reports

@@ -280,6 +280,14 @@ TEST(HeadlessConsole, WaitKeyLetsTheScriptedTimePass) {
   EXPECT_LT(h.console->Now(), LocalTime(1991, 3, 7, 10, 0, 3));
 }
 
+TEST(HeadlessConsole, AwaitHoldsKeysBackFromPollsUntilTheProgramWaits) {
+  Headless h("<Await>a<Await><Await>b");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(h.console->PollKey(), std::nullopt);  // a program at work
+  EXPECT_EQ(h.console->WaitKey(), "a");
+  EXPECT_EQ(h.console->PollKey(), std::nullopt);
+  EXPECT_EQ(h.console->WaitKey(), "b");  // one wait passes any run of them
+}
+
 TEST(HeadlessConsole, ClockSetting) {
   EXPECT_EQ(ParseClockSetting("2001-12-31 23:59:58"), LocalTime(2001, 12, 31, 23, 59, 58));
   EXPECT_EQ(ParseClockSetting("2000-02-29 00:00:00"), LocalTime(2000, 2, 29, 0, 0, 0));

@@ -129,6 +129,10 @@ std::optional<std::string> HeadlessBackend::PollKey() {
         // The time passes with no key typed: this poll comes back empty.
         elapsed_ms_ += step.wait_ms;
         return std::nullopt;
+      case ScriptStep::Kind::kAwait:
+        // Stays until the program idles for a key.
+        --next_;
+        return std::nullopt;
     }
   }
   starved_ = true;
@@ -137,6 +141,7 @@ std::optional<std::string> HeadlessBackend::PollKey() {
 
 void HeadlessBackend::Idle(int ms) {
   if (ms > 0) elapsed_ms_ += ms;
+  if (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::kAwait) ++next_;
   if (starved_ && ScriptSpent()) {
     Shutdown();
     options_.exit_process(kScriptExhaustedStatus);

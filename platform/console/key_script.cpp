@@ -50,6 +50,7 @@ ScriptStep ParseToken(std::string_view token, std::size_t offset) {
   const std::string name = text::LowerAscii(token);
   if (auto key = NamedKey(name)) return {ScriptStep::Kind::kKey, *key, 0};
   if (name == "dump") return {ScriptStep::Kind::kDump, "", 0};
+  if (name == "await") return {ScriptStep::Kind::kAwait, "", 0};
   if (name.size() == 3 && name[0] == 'x') {
     int hi = HexDigit(name[1]), lo = HexDigit(name[2]);
     if (hi < 0 || lo < 0) Fail(offset, "bad byte <" + std::string(token) + ">");

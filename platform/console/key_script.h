@@ -19,7 +19,10 @@
 namespace platform {
 
 struct ScriptStep {
-  enum class Kind { kKey, kDump, kWait };
+  // kAwait: no poll finds a key until the program idles, that is waits
+  // for one (so keys meant for the next question are not taken by a
+  // program that only looks for a key while it works).
+  enum class Kind { kKey, kDump, kWait, kAwait };
   Kind kind = Kind::kKey;
   std::string key;  // kKey: the key text (see keys.h)
   int wait_ms = 0;  // kWait

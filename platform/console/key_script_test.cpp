@@ -38,6 +38,7 @@ TEST(KeyScript, PlainTextLinesDumpsAndWaits) {
               testing::ElementsAre(Key("a"), Key("b"), Key(">"), Key("c"), ScriptStep{Kind::kDump, "", 0},
                                    ScriptStep{Kind::kWait, "", 250}, ScriptStep{Kind::kWait, "", 0}, Key("\t"),
                                    Key(" ")));
+  EXPECT_THAT(ParseKeyScript("<Await>x"), testing::ElementsAre(ScriptStep{Kind::kAwait, "", 0}, Key("x")));
   EXPECT_TRUE(ParseKeyScript("").empty());
   EXPECT_TRUE(ParseKeyScript("\r\n\n").empty());
 }

@@ -1,0 +1,99 @@
+// The report road as an operator walks it, through the real programs: the
+// menu starts RPTOPTS for a list, RPTOPTS hands the answers to the list
+// program, the list prints to the station's report file and RPTVIEW shows
+// it, or prints through the station's network capture to a print queue.
+#include <chrono>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/capture/cups_scheduler_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
+#include "testing/headless_run.h"
+
+namespace tests {
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::BinDir;
+using suite_testing::HeadlessEnv;
+using suite_testing::kUnset;
+using suite_testing::ReadFile;
+using suite_testing::RunProgram;
+using suite_testing::RunResult;
+using suite_testing::SuiteDir;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
+
+class ReportRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunProgram(BinDir() + "/democompany", {dir_ / "data"}, {}).exit_status, 0);
+  }
+
+  void Config(const std::string& extra) {
+    WriteFile(dir_ / "suite.cfg", "data_directory = data\nsuite_directory = " + SuiteDir() +
+                                      "\nprogram_directory = " + BinDir() +
+                                      "\ncompany_code = DEM\ncompany_name = Demo Agency\n"
+                                      "period_date = 12-15-26\nmodules = PB\nstation_id = WS1\n"
+                                      "lpt1 = file:" + (dir_ / "LPT1.TXT") + "\n" + extra);
+  }
+
+  RunResult RunMenu(const std::string& keys, std::map<std::string, std::string> extra_env = {}) {
+    auto env = HeadlessEnv(dir_, keys, "2026-12-15 10:00:00");
+    env["SUITE_PROGRAMS"] = kUnset;
+    env["SUITE_CONFIG"] = kUnset;
+    env["SUITE_STATION"] = kUnset;
+    for (auto& [k, v] : extra_env) env[k] = v;
+    return RunProgram(BinDir() + "/suitemenu", {dir_ / "suite.cfg"}, env, "", 60000);
+  }
+
+  std::string Dump() { return ReadFile(dir_ / "screen.txt"); }
+  std::string StationFile(const std::string& name) { return dir_ / ("data/STATIONS/WS1/" + name); }
+
+  TempDir dir_;
+};
+
+// Menu: E, E is EMPLIST. RPTOPTS: S (screen), F9. RPTVIEW: two notices,
+// the first page, Esc; RPTOPTS again, Esc; the menu, Esc.
+TEST_F(ReportRoad, ScreenReportIsShownByTheViewerAndForgotten) {
+  Config("");
+  const RunResult r =
+      RunMenu("EE<Enter>S<F9><Await>x<Await>y<Await><Dump><Esc><Await><Dump><Esc><Await><Dump><Esc>");
+  ASSERT_EQ(r.exit_status, 0);
+  const std::string dump = Dump();
+  const std::size_t page = dump.find("EMPLOYEE LIST                       Page    1");
+  ASSERT_NE(page, std::string::npos) << dump;
+  EXPECT_NE(dump.find("012   LUCIA MENDES", page), std::string::npos);
+  const std::size_t options = dump.find("Output device: S", page);
+  ASSERT_NE(options, std::string::npos);  // back in RPTOPTS for the next report
+  EXPECT_NE(dump.find("Job Costing Master Files", options), std::string::npos);  // then the menu
+  EXPECT_FALSE(fs::exists(StationFile("REPORT.DEM")));  // the viewer forgot it
+  EXPECT_FALSE(fs::exists(dir_ / "LPT1.TXT"));
+}
+
+TEST_F(ReportRoad, NetworkPrinterJobReachesTheQueueAndTheCaptureEnds) {
+  std::string why;
+  if (!platform::capture::testing::TestScheduler::Available(&why)) GTEST_SKIP() << why;
+  platform::capture::testing::TestScheduler cups(dir_ / "cups");
+  cups.AddQueue("frontdesk");
+  Config("network_flag = 1\nnetwork_printer_0 = FRONTDESK\nnetwork_queue_0 = frontdesk\n");
+  // Device 0, two copies, the rest as they stand, F9; the list prints and
+  // goes home. The capture stays for the station until the next report's
+  // RPTOPTS ends it: EMPLIST again, Esc there, Esc on the menu.
+  const RunResult r = RunMenu("EE<Enter>0<Enter>2<F9><Await>EE<Enter><Await><Esc><Await><Esc>",
+                              {{"CUPS_SERVER", cups.server()}});
+  ASSERT_EQ(r.exit_status, 0) << Dump();
+  const auto jobs = cups.WaitForJobs(1, std::chrono::seconds(30));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].queue, "frontdesk");
+  EXPECT_EQ(jobs[0].copies, 2);
+  EXPECT_NE(jobs[0].data.find("EMPLOYEE LIST"), std::string::npos);
+  EXPECT_NE(jobs[0].data.find("012   LUCIA MENDES"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "LPT1.TXT"));  // nothing went to the local printer
+  EXPECT_FALSE(fs::exists(StationFile("CAPTURE.LPT")));
+}
+
+}  // namespace
+}  // namespace tests
