@@ -18,20 +18,48 @@ void PutEndRecord(SequentialWriter& out, std::string& last_entry) {
   out.Put(last_entry.data());
 }
 
-// One run being merged: its file and its current entry.
+// One run being merged: its file and its current entry, with the first
+// eight bytes of that entry's key as one number for quick comparisons.
 struct MergeInput {
   std::string name;
   SequentialReader reader;
   const char* entry = nullptr;  // nullptr once exhausted
+  SortSlot slot{};
+  int key_length = 0;
 
   void Advance() {
     entry = reader.Next();
     if (entry && records::EntryRecordNumber(entry) == records::kEndRecordField) entry = nullptr;
-    if (!entry) {
+    if (entry) {
+      slot = MakeSortSlot(records::EntryKey(entry), key_length, 0);
+    } else {
       reader.Close();
       RemoveFile(name);
     }
   }
+};
+
+// The order of the merge: the smaller key first, and of equal keys the
+// earlier run. An exhausted run is out of the choice by its state, not by a
+// key, so a key of any bytes (all 255 too) is merged as the key it is.
+class MergeOrder {
+ public:
+  MergeOrder(const std::vector<MergeInput>& inputs, int key_length)
+      : inputs_(inputs), tail_(static_cast<std::size_t>(std::max(key_length - 8, 0))) {}
+  bool operator()(int a, int b) const {  // a comes after b
+    const MergeInput& x = inputs_[static_cast<std::size_t>(a)];
+    const MergeInput& y = inputs_[static_cast<std::size_t>(b)];
+    if (x.slot.prefix != y.slot.prefix) return x.slot.prefix > y.slot.prefix;
+    if (tail_ > 0) {
+      const int c = std::memcmp(records::EntryKey(x.entry) + 8, records::EntryKey(y.entry) + 8, tail_);
+      if (c != 0) return c > 0;
+    }
+    return a > b;
+  }
+
+ private:
+  const std::vector<MergeInput>& inputs_;
+  std::size_t tail_;
 };
 
 }  // namespace
@@ -51,28 +79,30 @@ void WriteRunFile(const SortRun& run, int key_length, const std::string& dos_nam
 
 void MergeRunFiles(const std::vector<std::string>& runs, const std::string& target, int key_length) {
   const int length = records::SortKeyEntryLength(key_length);
-  const std::size_t key_bytes = static_cast<std::size_t>(key_length);
   SequentialWriter out(target, length);
   std::vector<MergeInput> inputs(runs.size());
+  std::vector<int> heap;  // the runs that have an entry, the next to take at the front
   for (std::size_t i = 0; i < runs.size(); ++i) {
     inputs[i].name = runs[i];
-    inputs[i].reader = SequentialReader(runs[i], length);
+    inputs[i].key_length = key_length;
+    inputs[i].reader = SequentialReader(runs[i], length, kMergeBlockBytes);
     inputs[i].Advance();
+    if (inputs[i].entry) heap.push_back(static_cast<int>(i));
   }
+  const MergeOrder after(inputs, key_length);
+  std::make_heap(heap.begin(), heap.end(), after);
   std::string last(static_cast<std::size_t>(length), ' ');
-  for (;;) {
-    // An exhausted run is out of the choice by its state, not by a key, so
-    // a key of any bytes (all 255 too) is merged as the key it is.
-    MergeInput* least = nullptr;
-    for (MergeInput& in : inputs) {
-      if (in.entry && (!least || std::memcmp(records::EntryKey(in.entry), records::EntryKey(least->entry), key_bytes) < 0)) {
-        least = &in;
-      }
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    MergeInput& least = inputs[static_cast<std::size_t>(heap.back())];
+    out.Put(least.entry);
+    std::memcpy(last.data(), least.entry, static_cast<std::size_t>(length));
+    least.Advance();
+    if (least.entry) {
+      std::push_heap(heap.begin(), heap.end(), after);
+    } else {
+      heap.pop_back();
     }
-    if (!least) break;
-    out.Put(least->entry);
-    std::memcpy(last.data(), least->entry, static_cast<std::size_t>(length));
-    least->Advance();
   }
   PutEndRecord(out, last);
   out.Finish();

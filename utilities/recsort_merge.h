@@ -14,8 +14,12 @@
 
 namespace utilities::recsort {
 
-// Runs merged at once (with the target, six files open).
-inline constexpr int kMergeWays = 5;
+// Runs merged at once: the runs of 1000 entries that 65,535 records make,
+// so that a sort of ordinary keys is merged in one pass (only runs cut
+// short by long keys take more). A run is read through a small buffer, so
+// a merge holds about kMergeWays x kMergeBlockBytes.
+inline constexpr int kMergeWays = 66;
+inline constexpr int kMergeBlockBytes = 8192;
 
 // Writes the run's entries in order and the end record to a new file.
 void WriteRunFile(const SortRun& run, int key_length, const std::string& dos_name);

@@ -96,7 +96,7 @@ std::string NameOf(int i) {
 
 TEST(RecsortProgram, SortsTheSelectedLiveRecordsThroughSeveralRunsAndTheirMerge) {
   RecsortRun run;
-  constexpr int kRecords = 7003;  // eight runs of up to 1000 entries
+  constexpr int kRecords = 7003;  // runs of up to 1000 entries
   std::vector<std::string> records;
   std::vector<std::pair<std::string, int>> expected;  // key, record number
   for (int i = 1; i <= kRecords; ++i) {
@@ -147,6 +147,26 @@ TEST(RecsortProgram, EqualKeysKeepTheOrderOfTheRunsAndKeysOfBytes255AreSorted) {
   const auto numbers = SortedRecordNumbers(run.data_path() + kStationFile, 4);
   ASSERT_EQ(numbers.size(), 2500u);
   for (int i = 0; i < 2500; ++i) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i + 1);
+}
+
+TEST(RecsortProgram, LongKeysMakeMoreThanNinetyNineShortRunsMergedInGroups) {
+  RecsortRun run;
+  // Keys of 32765 bytes (8 of the record, blanks after it): a run holds only
+  // a few, so 800 records make over a hundred runs.
+  std::vector<std::string> records;
+  std::vector<std::pair<std::string, int>> expected;
+  for (int i = 1; i <= 800; ++i) {
+    records.push_back(RecordWith(8, 1, NameOf(i).substr(0, 7)));
+    expected.emplace_back(records.back(), i);
+  }
+  std::sort(expected.begin(), expected.end());
+  run.WriteData("F.DAT", records);
+  const RunOutcome out = run.Run(SortChain(run.data_path(), "F.DAT", 8, {{1, 32765}}, "", kStationFile));
+  EXPECT_EQ(out.exit_status, 0);
+  const auto numbers = SortedRecordNumbers(run.data_path() + kStationFile, 32765);
+  ASSERT_EQ(numbers.size(), 800u);
+  for (std::size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], expected[i].second) << i;
+  EXPECT_EQ(run.StationFiles(), std::vector<std::string>{"SORTKEY.DEM"});
 }
 
 TEST(RecsortProgram, NoRecordSelectedGivesOnlyTheEndRecord) {

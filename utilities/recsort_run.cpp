@@ -6,7 +6,27 @@
 
 namespace utilities::recsort {
 
-void SortKeys(int count, char* keys, int key_length, std::uint16_t* record_numbers) {
+SortSlot MakeSortSlot(const char* key, int key_length, int entry) {
+  // Big-endian, so that the numbers order as the bytes do; a key shorter
+  // than eight bytes is followed by zeros, the same in every key of a run.
+  std::uint64_t prefix = 0;
+  for (int b = 0; b < 8; ++b) {
+    prefix = (prefix << 8) | (b < key_length ? static_cast<unsigned char>(key[b]) : 0u);
+  }
+  return {prefix, static_cast<std::uint16_t>(entry)};
+}
+
+namespace {
+
+bool Greater(const SortSlot& a, const SortSlot& b, const char* keys, std::size_t width) {
+  if (a.prefix != b.prefix) return a.prefix > b.prefix;
+  if (width <= 8) return false;
+  return std::memcmp(keys + a.entry * width + 8, keys + b.entry * width + 8, width - 8) > 0;
+}
+
+}  // namespace
+
+void SortKeys(int count, const char* keys, int key_length, SortSlot* slots) {
   const std::size_t width = static_cast<std::size_t>(key_length);
   int gap = count;
   while (gap > 1) {
@@ -14,12 +34,9 @@ void SortKeys(int count, char* keys, int key_length, std::uint16_t* record_numbe
     bool exchanged = true;
     while (exchanged) {
       exchanged = false;
-      char* a = keys;
-      char* b = keys + static_cast<std::size_t>(gap) * width;
-      for (int i = 0; i < count - gap; ++i, a += width, b += width) {
-        if (std::memcmp(a, b, width) > 0) {
-          std::swap_ranges(a, a + width, b);
-          std::swap(record_numbers[i], record_numbers[i + gap]);
+      for (int i = 0; i < count - gap; ++i) {
+        if (Greater(slots[i], slots[i + gap], keys, width)) {
+          std::swap(slots[i], slots[i + gap]);
           exchanged = true;
         }
       }
@@ -35,10 +52,16 @@ SortRun::SortRun(int key_length) : key_length_(key_length) {
   capacity_ = static_cast<int>(std::clamp<std::size_t>(fit, 1, kRunEntries));
   keys_.resize(static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(key_length) + 1);
   numbers_.resize(static_cast<std::size_t>(capacity_));
+  slots_.resize(static_cast<std::size_t>(capacity_));
 }
 
 bool SortRun::Full() const { return count_ >= capacity_; }
 
-void SortRun::Add(std::uint16_t record_number_field) { numbers_[static_cast<std::size_t>(count_++)] = record_number_field; }
+void SortRun::Add(std::uint16_t record_number_field) {
+  const std::size_t i = static_cast<std::size_t>(count_);
+  numbers_[i] = record_number_field;
+  slots_[i] = MakeSortSlot(NextKey(), key_length_, count_);
+  ++count_;
+}
 
 }  // namespace utilities::recsort

@@ -16,13 +16,25 @@ inline constexpr int kRunEntries = 1000;
 inline constexpr std::size_t kRunKeySpace = 256 * 1024;
 inline constexpr std::size_t kMinFreeKeySpace = 3000;
 
-// Sorts entries 1..count into ascending key order (the first differing
-// byte, unsigned, decides), moving each record number with its key: with
-// gap = count, while gap > 1, gap := (gap + 1) div 2 and passes over
-// i = 1..count - gap exchange entries i and i + gap when key i is the
-// greater, until a pass exchanges nothing. Equal keys are never exchanged.
-// Works in place: keys[] holds count keys of key_length bytes each.
-void SortKeys(int count, char* keys, int key_length, std::uint16_t* record_numbers);
+// An entry of a run as the sort moves it: the first eight bytes of its key
+// as one number (most keys differ there, so most comparisons are one), and
+// the entry it stands for (its key and record number stay where they were
+// put; the slots give their order).
+struct SortSlot {
+  std::uint64_t prefix;
+  std::uint16_t entry;
+};
+
+// The slot of entry `entry`, whose key is key_length bytes at `key`.
+SortSlot MakeSortSlot(const char* key, int key_length, int entry);
+
+// Sorts slots 1..count into ascending key order (the first differing byte,
+// unsigned, decides): with gap = count, while gap > 1, gap := (gap + 1) div
+// 2 and passes over i = 1..count - gap exchange slots i and i + gap when key
+// i is the greater, until a pass exchanges nothing. Equal keys are never
+// exchanged. keys[] holds the keys of the entries the slots name, key_length
+// bytes each. Works in place and allocates nothing.
+void SortKeys(int count, const char* keys, int key_length, SortSlot* slots);
 
 class SortRun {
  public:
@@ -37,9 +49,10 @@ class SortRun {
   char* NextKey() { return keys_.data() + static_cast<std::size_t>(count_) * key_length_; }
   void Add(std::uint16_t record_number_field);
 
-  void Sort() { SortKeys(count_, keys_.data(), key_length_, numbers_.data()); }
-  const char* Key(int i) const { return keys_.data() + static_cast<std::size_t>(i) * key_length_; }
-  std::uint16_t RecordNumberField(int i) const { return numbers_[static_cast<std::size_t>(i)]; }
+  void Sort() { SortKeys(count_, keys_.data(), key_length_, slots_.data()); }
+  // Entry i in the run's order (after Sort, ascending by key).
+  const char* Key(int i) const { return keys_.data() + static_cast<std::size_t>(Entry(i)) * key_length_; }
+  std::uint16_t RecordNumberField(int i) const { return numbers_[Entry(i)]; }
   void Clear() { count_ = 0; }
 
  private:
@@ -48,6 +61,9 @@ class SortRun {
   int count_ = 0;
   std::vector<char> keys_;
   std::vector<std::uint16_t> numbers_;
+  std::vector<SortSlot> slots_;
+
+  std::size_t Entry(int i) const { return slots_[static_cast<std::size_t>(i)].entry; }
 };
 
 }  // namespace utilities::recsort

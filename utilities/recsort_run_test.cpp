@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,37 +11,55 @@
 namespace utilities::recsort {
 namespace {
 
-TEST(SortKeys, AscendingByUnsignedBytesWithEachRecordNumberKeptWithItsKey) {
-  constexpr int kCount = 1000, kLength = 3;
-  std::mt19937 random(7);
-  std::vector<char> keys(kCount * kLength);
-  std::vector<std::uint16_t> numbers(kCount);
-  std::vector<std::string> key_of(kCount + 1);
-  for (int i = 0; i < kCount; ++i) {
-    for (int b = 0; b < kLength; ++b) keys[i * kLength + b] = static_cast<char>(random() % 256);
-    numbers[i] = static_cast<std::uint16_t>(i + 1);
-    key_of[i + 1] = std::string(&keys[i * kLength], kLength);
+// A run of the given keys, record numbers 1, 2, ... in that order, sorted;
+// its entries as "key/number" in the run's order.
+std::vector<std::string> Sorted(const std::vector<std::string>& keys) {
+  const int length = keys.empty() ? 0 : static_cast<int>(keys[0].size());
+  SortRun run(length);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::memcpy(run.NextKey(), keys[i].data(), keys[i].size());
+    run.Add(static_cast<std::uint16_t>(i + 1));
   }
-  SortKeys(kCount, keys.data(), kLength, numbers.data());
-  std::vector<std::string> expected(key_of.begin() + 1, key_of.end());
-  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-  });
-  for (int i = 0; i < kCount; ++i) {
-    const std::string key(&keys[i * kLength], kLength);
-    ASSERT_EQ(key, expected[i]) << i;
-    ASSERT_EQ(key_of[numbers[i]], key) << i;
+  run.Sort();
+  std::vector<std::string> out;
+  for (int i = 0; i < run.count(); ++i) {
+    out.push_back(std::string(run.Key(i), static_cast<std::size_t>(length)) + "/" +
+                  std::to_string(run.RecordNumberField(i)));
+  }
+  return out;
+}
+
+TEST(SortKeys, AscendingByUnsignedBytesWithEachRecordNumberKeptWithItsKey) {
+  std::mt19937 random(7);
+  for (const int length : {3, 8, 12}) {
+    std::vector<std::string> keys;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 1000; ++i) {
+      std::string key;
+      // Few byte values, so that many keys share their first eight bytes.
+      for (int b = 0; b < length; ++b) key += static_cast<char>(random() % 3 == 0 ? 0xF0 + random() % 2 : 0x41 + random() % 2);
+      keys.push_back(key);
+      expected.push_back(key + "/" + std::to_string(i));
+    }
+    std::vector<std::string> got = Sorted(keys);
+    // The keys ascend, unsigned; and the pairs are those put in.
+    for (std::size_t i = 1; i < got.size(); ++i) {
+      ASSERT_LE(static_cast<std::string_view>(got[i - 1]).substr(0, static_cast<std::size_t>(length)),
+                static_cast<std::string_view>(got[i]).substr(0, static_cast<std::size_t>(length)))
+          << length << " " << i;
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << length;
   }
 }
 
 TEST(SortKeys, EqualKeysAreNeverExchanged) {
-  std::vector<char> keys(6 * 2, 'K');
-  std::vector<std::uint16_t> numbers = {1, 2, 3, 4, 5, 6};
-  SortKeys(6, keys.data(), 2, numbers.data());
-  EXPECT_EQ(numbers, (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6}));
-  SortKeys(0, keys.data(), 2, numbers.data());  // nothing to sort
-  SortKeys(1, keys.data(), 2, numbers.data());
+  EXPECT_EQ(Sorted({"KK", "KK", "KK", "KK", "KK", "KK"}),
+            (std::vector<std::string>{"KK/1", "KK/2", "KK/3", "KK/4", "KK/5", "KK/6"}));
+  EXPECT_EQ(Sorted({"B", "A"}), (std::vector<std::string>{"A/2", "B/1"}));
+  EXPECT_EQ(Sorted({"Z"}), (std::vector<std::string>{"Z/1"}));
+  EXPECT_TRUE(Sorted({}).empty());
 }
 
 TEST(SortRunSize, AThousandKeysOrFewerWhenTheKeySpaceRunsLow) {

@@ -13,10 +13,7 @@
 namespace utilities::recsort {
 namespace {
 
-// Files move a block of about this size per call.
-constexpr int kBlockBytes = 65536;
-
-int BlockEntries(int entry_length) { return std::max(1, kBlockBytes / entry_length); }
+int BlockEntries(int entry_length, int block_bytes = kBlockBytes) { return std::max(1, block_bytes / entry_length); }
 
 std::string RunNumberText(int run) {
   std::string digits = std::to_string(run);
@@ -68,8 +65,8 @@ std::int64_t FileBytes(const std::string& dos_name) {
   return static_cast<std::int64_t>(bytes);
 }
 
-SequentialReader::SequentialReader(const std::string& dos_name, int entry_length)
-    : entry_length_(entry_length), block_entries_(BlockEntries(entry_length)) {
+SequentialReader::SequentialReader(const std::string& dos_name, int entry_length, int block_bytes)
+    : entry_length_(entry_length), block_entries_(BlockEntries(entry_length, block_bytes)) {
   file_ = platform::RandomFile(dos_name, entry_length * block_entries_, platform::RandomFile::Mode::kReadOnly);
   count_ = FileBytes(dos_name) / entry_length;
 }

@@ -32,13 +32,17 @@ void RenameFile(const std::string& from, const std::string& to);
 // The file's size in bytes; 0 for a missing file; ProgramError otherwise.
 std::int64_t FileBytes(const std::string& dos_name);
 
+// Files move a block of about this size per call.
+inline constexpr int kBlockBytes = 65536;
+
 // Reads entries of one length from the start of a file, a block at a time.
 // A partial entry at the end of the file is not read.
 class SequentialReader {
  public:
   SequentialReader() = default;
   // ProgramError when the file cannot be opened (53 when it is missing).
-  SequentialReader(const std::string& dos_name, int entry_length);
+  // Reads blocks of about block_bytes (at least one entry).
+  SequentialReader(const std::string& dos_name, int entry_length, int block_bytes = kBlockBytes);
 
   bool IsOpen() const { return file_.IsOpen(); }
   std::int64_t count() const { return count_; }
