@@ -47,13 +47,13 @@ SortRequest ReadSortRequest(const frame::ChainArea& chain) {
 
 void CheckSortFileNames(const frame::Frame& f, const SortRequest& request) {
   if (!frame::NamesFileInDataDirectory(f, request.data_file)) {
-    throw SortRefused(kErrorBadSortFileName,
+    throw SortRefused(platform::kErrorBadFileName,
                       "Sort refused: the data file \"" + request.data_file + "\" is not in the data directory.");
   }
   const bool station_file = request.output_file == frame::SortKeyFileName(f);
   const bool company_file = request.output_file == "SORTKEY." + f.CompanyCode;
   if (!(station_file || company_file) || !frame::NamesFileInDataDirectory(f, request.output_file)) {
-    throw SortRefused(kErrorBadSortFileName, "Sort refused: \"" + request.output_file +
+    throw SortRefused(platform::kErrorBadFileName, "Sort refused: \"" + request.output_file +
                                                  "\" is not this station's sorted key file.");
   }
 }

@@ -10,6 +10,7 @@
 
 #include "frame/chain_area.h"
 #include "frame/frame.h"
+#include "platform/files/file_errors.h"
 #include "platform/program_error.h"
 #include "utilities/recsort_selection.h"
 
@@ -31,9 +32,6 @@ class SortRefused : public platform::ProgramError {
 inline constexpr int kErrorBadSortRequest = 5;
 // A data file of more records than the record number field can name.
 inline constexpr int kErrorTooManyRecords = 163;
-// A file name that is not one the sort may use.
-inline constexpr int kErrorBadSortFileName = 64;
-
 inline constexpr int kMaxKeyFields = 15;
 // The total key length; an entry of it plus the record number field must
 // stay a 16-bit record length for the readers of the sorted key file.
@@ -64,7 +62,7 @@ SortRequest ReadSortRequest(const frame::ChainArea& chain);
 // inside the data directory, and the output must be this station's sorted
 // key file (or the company's own "SORTKEY." + CompanyCode in DataPath), so
 // that no request can make the sort delete or replace any other file.
-// Throws SortRefused.
+// Throws SortRefused (platform::kErrorBadFileName).
 void CheckSortFileNames(const frame::Frame& f, const SortRequest& request);
 
 }  // namespace utilities::recsort
