@@ -117,9 +117,8 @@ SortRequest ReadCheckedRequest(frame::Frame& f) {
 void RemoveWorkFiles(const frame::Frame& f) {
   std::error_code error;
   std::filesystem::directory_iterator it(platform::HostPath(frame::StationDirectory(f)), error);
-  if (error) return;
-  for (const auto& entry : it) {
-    const std::string name = entry.path().filename().string();
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
     if (IsWorkFileName(f, name)) RemoveFile(frame::StationDirectory(f) + name);
   }
 }

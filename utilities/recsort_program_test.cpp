@@ -180,6 +180,18 @@ TEST(RecsortProgram, NoRecordSelectedGivesOnlyTheEndRecord) {
   EXPECT_EQ(TextAt(out.Row(0, 12), 31, 18), "Sorting 2 records.");
 }
 
+TEST(RecsortProgram, WorkFilesLeftByAStoppedRunAreRemovedAndNothingElse) {
+  RecsortRun run;
+  run.WriteData("CLIENT.DAT", {Client("A", "X", 'B')});
+  fs::create_directories(run.station_dir());
+  for (const char* name : {"SORT01.DEM", "SORT00.DEM", "SORT100.DEM", "SORT.DEM", "SORT01.XYZ", "SORT1.DEM", "REPORT.DEM"}) {
+    WriteFile(run.station_dir() + "/" + name, "left");
+  }
+  const RunOutcome out = run.Run(SortChain(run.data_path(), "CLIENT.DAT", kClientLength, {{5, 32}}, "", kStationFile));
+  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(run.StationFiles(), (std::vector<std::string>{"REPORT.DEM", "SORT01.XYZ", "SORT1.DEM", "SORTKEY.DEM"}));
+}
+
 TEST(RecsortProgram, SortedCopyHoldsTheRecordsThemselvesUpToTheLastRecordNumber) {
   RecsortRun run;
   // 65535 records of 8 bytes; three are selected, two of them above 32767.
