@@ -59,23 +59,23 @@ long LeadingNumber(std::string_view text) {
   return static_cast<long>(negative ? -value : value);
 }
 
-SelectionRules ParseSelectionSpec(std::string_view spec) {
+SelectionRules ParseSelectionSpec(std::string_view selection) {
   SelectionRules rules;
-  if (spec.substr(0, 4) == "ONLY") {
+  if (selection.substr(0, 4) == "ONLY") {
     rules.only.on = true;
-    rules.only.position = LeadingNumber(Characters(spec, 6, 8));
-    rules.only.character = std::string(Mid(spec, 11, 1));
+    rules.only.position = LeadingNumber(Characters(selection, 6, 8));
+    rules.only.character = std::string(Mid(selection, 11, 1));
     if (rules.only.position < 1) RefuseRule("ONLY", rules.only.position);
   }
-  if (const std::size_t at = spec.find("<=@"); at != std::string_view::npos) {
+  if (const std::size_t at = selection.find("<=@"); at != std::string_view::npos) {
     const long p = static_cast<long>(at) + 1;
     rules.at_most.on = true;
-    rules.at_most.position = LeadingNumber(Characters(spec, p + 3, p + 5));
-    rules.at_most.character = std::string(Mid(spec, p + 7, 1));
+    rules.at_most.position = LeadingNumber(Characters(selection, p + 3, p + 5));
+    rules.at_most.character = std::string(Mid(selection, p + 7, 1));
     if (rules.at_most.position < 1) RefuseRule("<=@", rules.at_most.position);
   }
-  const std::size_t range_at = spec.find("RANGE@");
-  const std::size_t mark_at = spec.find(static_cast<char>(kRangeEndMark));
+  const std::size_t range_at = selection.find("RANGE@");
+  const std::size_t mark_at = selection.find(static_cast<char>(kRangeEndMark));
   if (range_at != std::string_view::npos && mark_at != std::string_view::npos) {
     const long p = static_cast<long>(range_at) + 1;
     const long q = static_cast<long>(mark_at) + 1;
@@ -84,9 +84,9 @@ SelectionRules ParseSelectionSpec(std::string_view spec) {
       throw SortRefused(kErrorBadSortRequest,
                         "Sort refused: the RANGE@ rule has no room for its range before its end mark.");
     }
-    const long position = LeadingNumber(Characters(spec, p + 6, p + 8));
+    const long position = LeadingNumber(Characters(selection, p + 6, p + 8));
     if (width2 % 2 == 0) {
-      const std::string_view text = spec.substr(static_cast<std::size_t>(p + 9), static_cast<std::size_t>(width2));
+      const std::string_view text = selection.substr(static_cast<std::size_t>(p + 9), static_cast<std::size_t>(width2));
       rules.range.on = true;
       rules.range.position = position;
       rules.range.low = std::string(text.substr(0, text.size() / 2));
@@ -94,8 +94,8 @@ SelectionRules ParseSelectionSpec(std::string_view spec) {
       if (position < 1) RefuseRule("RANGE@", position);
     }
   }
-  if (const std::size_t at = spec.find("THE-A"); at != std::string_view::npos) {
-    const long f = LeadingNumber(spec.substr(at + 5));
+  if (const std::size_t at = selection.find("THE-A"); at != std::string_view::npos) {
+    const long f = LeadingNumber(selection.substr(at + 5));
     rules.article_field = f == 0 ? 1 : f;
   }
   return rules;

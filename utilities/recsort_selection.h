@@ -51,7 +51,7 @@ long LeadingNumber(std::string_view text);
 // Throws SortRefused (recsort_request.h) for a rule that is on with a
 // position below 1, and for a "RANGE@" whose end mark comes less than ten
 // characters after it.
-SelectionRules ParseSelectionSpec(std::string_view spec);
+SelectionRules ParseSelectionSpec(std::string_view selection);
 
 // Whether the record passes every rule that is on.
 bool RecordSelected(const SelectionRules& rules, std::string_view record);

@@ -14,7 +14,7 @@ const std::string kEnd(1, '\xFE');  // the end mark of a RANGE@ rule
 
 struct SelectionCase {
   const char* what;
-  std::string spec;
+  std::string selection;
   std::string record;
   bool selected;
 };
@@ -48,13 +48,13 @@ TEST(RecordSelection, RulesAsATable) {
       {"one failing rule drops the record", "ONLY 003  3 <=@002 A RANGE@005 MAMZ" + kEnd, kRecord, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RecordSelected(ParseSelectionSpec(c.spec), c.record), c.selected) << c.what;
+    EXPECT_EQ(RecordSelected(ParseSelectionSpec(c.selection), c.record), c.selected) << c.what;
   }
 }
 
 TEST(RecordSelection, TheArticleFieldIsTheNumberAfterItsKeyword) {
   const struct {
-    std::string spec;
+    std::string selection;
     long field;
   } cases[] = {
       {"", 0},             // no rule
@@ -65,13 +65,13 @@ TEST(RecordSelection, TheArticleFieldIsTheNumberAfterItsKeyword) {
       {"ONLY 003  3 THE-A2", 2},  // read after the keyword, wherever it stands
       {"RANGE@005 MAMZ" + kEnd + "THE-A 12", 12},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseSelectionSpec(c.spec).article_field, c.field) << c.spec;
+  for (const auto& c : cases) EXPECT_EQ(ParseSelectionSpec(c.selection).article_field, c.field) << c.selection;
 }
 
 TEST(RecordSelection, PositionsBelowOneAreRefused) {
-  for (const std::string& spec : std::vector<std::string>{"ONLY      X", "ONLY -01  X", "<=@000 A", "RANGE@000 AZ" + kEnd,
+  for (const std::string& selection : std::vector<std::string>{"ONLY      X", "ONLY -01  X", "<=@000 A", "RANGE@000 AZ" + kEnd,
                                  "RANGE@005" + kEnd, kEnd + "RANGE@005 AZ"}) {
-    EXPECT_THROW(ParseSelectionSpec(spec), SortRefused) << spec;
+    EXPECT_THROW(ParseSelectionSpec(selection), SortRefused) << selection;
   }
   // A rule that is off is not looked at.
   EXPECT_NO_THROW(ParseSelectionSpec("RANGE@000 AZZ" + kEnd));
