@@ -9,6 +9,7 @@
 #include "forms/editor_screen.h"
 #include "forms/record_editor.h"
 #include "frame/runtime_bridge.h"
+#include "frame/station_files.h"
 #include "frame/suite_config.h"
 #include "platform/editing/field_checks.h"
 #include "platform/editing/line_input.h"
@@ -183,7 +184,7 @@ void ReportOptionsProgram::TakeSortSection(EditorContext& ctx, const SortSection
     chain.SortKeyStarts.push_back(static_cast<char>((s.keys[i].start >> 8) & 0xff));
     chain.SortKeyLengths[i + 1] = static_cast<std::int16_t>(s.keys[i].length);
   }
-  chain.SortOutputFile = "SORTKEY." + ctx.frame.CompanyCode;
+  chain.SortOutputFile = frame::SortKeyFileName(ctx.frame);  // the station's own
   run.SortSectionRead = true;
 }
 

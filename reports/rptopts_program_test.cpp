@@ -178,10 +178,13 @@ TEST_F(RptoptsRun, PrinterMustBeDefinedAndTheDoneQuestion) {
 TEST_F(RptoptsRun, EscCancelsAndDeletesTheSortedKeys) {
   chain_.NextProgram = "TESTLIST";
   chain_.ReportAnswers = "old";
-  WriteFile(data_ + "/SORTKEY.DEM", "keys");
+  fs::create_directories(data_ + "/STATIONS/ST1");
+  WriteFile(data_ + "/STATIONS/ST1/SORTKEY.DEM", "keys");
+  WriteFile(data_ + "/SORTKEY.DEM", "another station's keys");
   RunOutcome out = Run("<Esc>");
   EXPECT_EQ(Relayed(), "home StartMode=1\n");
-  EXPECT_FALSE(fs::exists(data_ + "/SORTKEY.DEM"));
+  EXPECT_FALSE(fs::exists(data_ + "/STATIONS/ST1/SORTKEY.DEM"));
+  EXPECT_TRUE(fs::exists(data_ + "/SORTKEY.DEM"));
   EXPECT_EQ(out.chain.NextProgram, "HOME");
   EXPECT_EQ(out.chain.ReportAnswers, "");
   EXPECT_EQ(out.chain.SortOutputFile, "");
@@ -217,7 +220,7 @@ TEST_F(RptoptsRun, SortSectionGoesToRecordSortWhenItIsThere) {
   EXPECT_EQ(out.chain.SortKeyCount, 1);
   EXPECT_EQ(out.chain.SortKeyStarts, std::string("\x01\x00", 2));
   EXPECT_EQ(out.chain.SortKeyLengths[1], 4);
-  EXPECT_EQ(out.chain.SortOutputFile, "SORTKEY.DEM");
+  EXPECT_EQ(out.chain.SortOutputFile, "STATIONS/ST1/SORTKEY.DEM");  // the station's own
   EXPECT_EQ(out.chain.RunStatus, 0);  // the definition's 1 never reaches the sort
 }
 
