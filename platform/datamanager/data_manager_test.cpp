@@ -12,6 +12,7 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/index/index_check.h"
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -416,6 +417,56 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
 
+// The record numbers of leaf entries: within the data file, and 0 only in
+// an end entry. Whatever the index checker refuses, open refuses too.
+TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
+  {
+    auto s_owner = Open();
+    Session& s = *s_owner;
+    for (int i = 0; i < 150; ++i) Insert(s, Rec("C" + std::to_string(100 + i), "0001", "G" + std::to_string(i % 4)));
+  }
+  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const int width = testing::SpecOf(JobEntry()).key_width;
+  // Where the record number of each leaf entry lies in the file.
+  std::vector<std::size_t> fields;
+  for (std::size_t at = kBlockSize; at < good.size(); at += kBlockSize) {
+    const auto block = ix::DecodeTreeBlock(std::string_view(good).substr(at, kBlockSize), width);
+    if (!block.ok() || !block.value->IsLeaf()) continue;
+    for (std::size_t i = 0; i < block.value->entries.size(); ++i) fields.push_back(at + 3 + i * (width + 2) + width);
+  }
+  ASSERT_GT(fields.size(), 150u);
+  auto with_record = [&](std::size_t field, std::uint16_t record) {
+    std::string bad = good;
+    bad[field] = static_cast<char>(record & 0xFF);
+    bad[field + 1] = static_cast<char>(record >> 8);
+    return bad;
+  };
+  auto opens = [&](const std::string& index) {
+    WriteFile(dir_.File("JOBS.IDX"), index);
+    Session s(dir_.path(), "JOBS");
+    const int status = s.Op(kOpOpen);
+    EXPECT_EQ(s.call().error_number, 0);
+    return status;
+  };
+  // Entry 10 belongs to key 0 (unique keys: its number does not decide
+  // its place): past the data file, or 0 outside an end entry.
+  for (std::uint16_t record : {151, 152, 0xFFFF, 0}) {
+    SCOPED_TRACE(record);
+    const std::string bad = with_record(fields[10], record);
+    ASSERT_FALSE(ix::CheckIndexImage(bad).ok);
+    EXPECT_EQ(opens(bad), kStatusBadIndex);
+  }
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::string bad = with_record(fields[rng() % fields.size()], static_cast<std::uint16_t>(rng() % 160));
+    const ix::IndexCheckResult check = ix::CheckIndexImage(bad);
+    if (!check.ok) {
+      EXPECT_EQ(opens(bad), kStatusBadIndex) << check.error;
+    }
+  }
+  EXPECT_EQ(opens(good), kStatusOk);
+}
+
 TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
   {
     auto s_owner = Open();
@@ -438,6 +489,7 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
     Session s(dir_.path(), "JOBS");
     if (s.Op(kOpOpen) != kStatusOk) continue;
     ++opened;
+    EXPECT_TRUE(ix::CheckIndexImage(bad).ok) << "opened an index the checker refuses: " << ix::CheckIndexImage(bad).error;
     // Whatever the damage let through, reads answer with a status or a
     // fatal error number.
     for (int key = 0; key < 2; ++key) {

@@ -319,7 +319,7 @@ void KeyTree::ShrinkRoot() {
   }
 }
 
-std::string KeyTree::CheckWhole() {
+std::string KeyTree::CheckWhole(std::uint32_t record_count, const std::vector<std::string>& end_keys) {
   try {
     const std::uint32_t count = store_.BlockCount();
     std::vector<std::uint8_t> seen(count + 1, 0);
@@ -356,6 +356,12 @@ std::string KeyTree::CheckWhole() {
         if (leaf_depth != item.depth) return "leaves at different depths";
         for (int i = 0; i < c; ++i) {
           const unsigned char* e = Entry(b, i);
+          const std::uint16_t record = EntryRecord(e);
+          if (record > record_count) return "entry names a record beyond the data file";
+          if (record == 0 && std::none_of(end_keys.begin(), end_keys.end(), [&](const std::string& k) {
+                return std::memcmp(e, k.data(), width_) == 0;
+              }))
+            return "entry with record number 0 is not an end entry";
           if (!previous.empty()) {
             const EntryTarget prev{previous.data(), LoadU16(previous.data() + width_)};
             if (CompareEntry(e, prev) <= 0) return "entries out of order";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/datamanager/index_store.h"
 
@@ -61,8 +62,10 @@ class KeyTree {
 
   // Checks the whole tree from the root (open check): block kinds and sizes,
   // the same depth for every leaf, entries in order, upper keys equal to
-  // their block's last key, every block met once. Empty when sound.
-  std::string CheckWhole();
+  // their block's last key, every block met once, every leaf entry naming a
+  // record 1..record_count or, with record 0, one of the end entries
+  // (end_keys, W bytes each; the final one last). Empty when sound.
+  std::string CheckWhole(std::uint32_t record_count, const std::vector<std::string>& end_keys);
 
  private:
   const unsigned char* Node(std::uint32_t number);

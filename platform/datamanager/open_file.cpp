@@ -99,7 +99,9 @@ int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& s
   const off_t count = size / f->record_length;
   if (count > 65535 || count != header.value->data_record_count) return kStatusBadIndex;
   f->tree.emplace(f->store, f->width);
-  if (!f->tree->CheckWhole().empty()) return kStatusBadIndex;
+  std::vector<std::string> end_keys = ix::EndEntryKeys(f->spec);
+  end_keys.push_back(ix::FinalEndEntryKey(f->width));
+  if (!f->tree->CheckWhole(static_cast<std::uint32_t>(count), end_keys).empty()) return kStatusBadIndex;
   std::string problem;
   for (std::uint16_t r : ListFreeRecords(f->store, problem)) {
     if (r == 0 || r > count) return kStatusBadIndex;
