@@ -417,6 +417,57 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
 
+// Levels of the index a rebuild writes over `entries` leaf entries at B
+// entries a block: the leaf level and at least one upper level.
+int RebuildDepth(int entries, int per_block) {
+  int blocks = (entries + per_block - 1) / per_block;
+  int depth = 1;
+  do {
+    blocks = (blocks + per_block - 1) / per_block;
+    ++depth;
+  } while (blocks > 1);
+  return depth;
+}
+
+// Keys so wide that a block holds two or three entries (B = INT(253 /
+// (W + 2))): long runs of ascending and of descending keys, as new job
+// numbers come, leave a tree about as deep as a rebuild's, and the file
+// opens again.
+TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
+  for (int width : {124, 100, 83, 82, 61}) {
+    SCOPED_TRACE("key width " + std::to_string(width));
+    ScratchDir dir;
+    ix::XqidxDescription entry;
+    entry.name = "WIDE";
+    entry.record_length = width + 6;
+    entry.description = "wide keys";
+    entry.keys = {ix::SegmentList{{1, width}}};
+    testing::CreateFile(dir.path(), entry);
+    Session s(dir.path(), "WIDE");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    auto record = [&](int n) {
+      std::string r(static_cast<std::size_t>(width + 6), ' ');
+      const std::string code = "K" + std::to_string(100000 + n);
+      r.replace(0, code.size(), code);
+      r.replace(static_cast<std::size_t>(width), 6, std::to_string(100000 + n));
+      return r;
+    };
+    const int kRun = 300;
+    for (int i = 0; i < 2 * kRun; ++i) {
+      // Ascending from the middle, then descending from below it.
+      s.Buffer() = record(i < kRun ? 50000 + i : 50000 - (i - kRun) - 1);
+      ASSERT_EQ(s.Op(kOpInsert), kStatusOk) << "insert " << i;
+      ASSERT_EQ(s.call().error_number, 0) << "insert " << i;
+    }
+    Session again(dir.path(), "WIDE");
+    ASSERT_EQ(again.Op(kOpOpen), kStatusOk);
+    EXPECT_EQ(again.call().record_position, 2 * kRun);  // the first took the empty record
+    EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "WIDE", testing::SpecOf(entry)), "");
+    const int per_block = 253 / (width + 2);
+    EXPECT_LE(ix::CheckIndexFile(dir.File("WIDE.IDX")).depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
+  }
+}
+
 // The record numbers of leaf entries: within the data file, and 0 only in
 // an end entry. Whatever the index checker refuses, open refuses too.
 TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {

@@ -15,7 +15,10 @@
 
 namespace platform::datamanager {
 
-inline constexpr int kMaxTreeDepth = 20;
+// Levels from the root to the leaves at most. A rebuild's tree of 65535
+// blocks at two entries a block has 17; the DataManager's own may be a few
+// deeper. An insert that would pass it is the index-full error.
+inline constexpr int kMaxTreeDepth = 32;
 
 // What a search compares entries with: key text (W bytes) and a record number.
 struct EntryTarget {
@@ -79,6 +82,7 @@ class KeyTree {
   // Puts new contents into the block at path level, splitting, merging and
   // fixing the upper keys above it as needed.
   void Store(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
+  bool ShiftToNeighbour(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
   void Rebalance(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
   void ShrinkRoot();
 
