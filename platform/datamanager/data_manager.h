@@ -48,6 +48,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/program_error.h"
+
 namespace platform {
 
 // Operation codes.
@@ -94,15 +96,10 @@ inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX 
 inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
 inline constexpr int kStatusFileHeld = 85;         // another process holds the file (op 19) beyond the wait
 
-// Fatal error numbers, handed back in error_number (the caller raises them);
-// the call's status then holds the same number and status2 the op.
-inline constexpr int kErrorDataManagerIo = 30;  // a read, write, sync or lock of a data, index or journal file failed
-inline constexpr int kErrorIndexCorrupt = 31;   // damage met during an operation (a bad block, an entry naming an
-                                                // empty record, a replaced index of another layout)
-inline constexpr int kErrorRecordLength = 32;   // the record buffer is not the file's record length
-inline constexpr int kErrorDataFileFull = 33;   // insert beyond 65535 records
-inline constexpr int kErrorJournal = 34;        // a rollback journal cannot be opened
-inline constexpr int kErrorIndexFull = 35;      // the index would pass 65535 blocks
+// Fatal error numbers (30 to 35, in the table of program_error.h) are handed
+// back in error_number (the caller raises them); the call's status then
+// holds the same number and status2 the op. Any other fault inside the
+// DataManager comes back the same way, as kErrorInternal.
 
 // The sixteen arguments of one call, in their order.
 struct DataManagerCall {

@@ -26,7 +26,7 @@ bool TryLock(int fd, short type, off_t start, off_t length) {
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
-    ThrowIo("lock");
+    ThrowIo("lock", errno);
   }
   return true;
 }
@@ -34,7 +34,7 @@ bool TryLock(int fd, short type, off_t start, off_t length) {
 void WaitLock(int fd, short type, off_t start, off_t length) {
   struct flock lock = MakeLock(type, start, length);
   while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("lock");
+    if (errno != EINTR) ThrowIo("lock", errno);
   }
 }
 
@@ -83,7 +83,7 @@ void ChangeAccess(int fd, LockMode mode) {
 void ReleaseAccess(int fd) {
   struct flock lock = MakeLock(F_UNLCK, kHoldByte, 2);
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("unlock");
+    if (errno != EINTR) ThrowIo("unlock", errno);
   }
 }
 
@@ -92,7 +92,7 @@ bool AcquireHold(int fd, int wait_ms) { return TryLockFor(fd, F_WRLCK, kHoldByte
 void ReleaseHold(int fd) {
   struct flock lock = MakeLock(F_UNLCK, kHoldByte, 1);
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("unlock");
+    if (errno != EINTR) ThrowIo("unlock", errno);
   }
 }
 

@@ -2,6 +2,8 @@
 // files followed when replaced under their names, the caches proved.
 #include "platform/datamanager/data_manager_impl.h"
 
+#include <cerrno>
+
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/journal.h"
 #include "platform/index/index_format.h"
@@ -63,7 +65,7 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
 bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
   if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
     Fd fresh = OpenReadWrite(f.dat_path);
-    if (!fresh.valid()) ThrowIo("reopen data file");
+    if (!fresh.valid()) ThrowIo("reopen data file", errno);
     ReleaseAccess(f.dat.get());
     f.dat = std::move(fresh);
     f.dat_id = IdOfFd(f.dat.get());
@@ -74,7 +76,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   }
   if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return false;
   Fd fresh = OpenReadWrite(f.idx_path);
-  if (!fresh.valid()) ThrowIo("reopen index file");
+  if (!fresh.valid()) ThrowIo("reopen index file", errno);
   f.idx = std::move(fresh);
   f.idx_id = IdOfFd(f.idx.get());
   f.store.SetFile(f.idx.get());

@@ -357,7 +357,7 @@ TEST_F(RebuildTest, FailedSortLeavesTheOldIndexAndNoWorkIndex) {
   request.sort = [](const KeySortJob&) -> std::uint32_t { throw ProgramError(57, "disk gone"); };
   EXPECT_EQ(ErrorOf([&] { RebuildIndex(request); }), 57);
   EXPECT_EQ(ReadAll(index_), "old index");
-  EXPECT_FALSE(FileExists(dir_.File("KEY.ABC")));
+  EXPECT_FALSE(io::Exists(dir_.File("KEY.ABC")));
 }
 
 TEST_F(RebuildTest, OldWorkIndexIsReplacedAndBlankCompanyCodeIsDollars) {
