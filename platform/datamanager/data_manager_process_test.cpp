@@ -1,6 +1,8 @@
 // Several processes on one file at once: counters incremented with a
 // read-update loop lose no increment, status 80 shows when a record changed
-// under a reader, and the index stays what a rebuild would make.
+// under a reader, and the index stays what a rebuild would make; an index
+// changed under a reader by another program is an error, never a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -183,6 +185,94 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   // With eight writers on five records, readers must have met changes.
   EXPECT_GT(total.changed, 0);
   EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
+}
+
+// Another process truncates the index in place, copies bytes over it in
+// place (as a copy program does: empty the file, then write), and renames
+// another file over it, while a reader keeps reading. Each read answers a
+// status or the damaged-index error, never a signal, and once the index is
+// whole again the reads succeed again.
+TEST(DataManagerProcesses, IndexChangedUnderAReaderIsAnErrorNeverASignal) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), CounterEntry());
+  {
+    Session s(dir.path(), "COUNTS");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    for (int c = 0; c < 300; ++c) {
+      s.Buffer() = Rec("C" + std::to_string(c), "G" + std::to_string(c % 3), c);
+      ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+    }
+  }
+  const std::string idx = dir.File("COUNTS.IDX");
+  const std::string good = testing::ReadFile(idx);
+  const std::string done = dir.File("DONE");
+  const pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    Session s(dir.path(), "COUNTS");
+    if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
+    std::mt19937 rng(5);
+    // A record by its key, then a step each way along the other key: 0
+    // when all went well.
+    auto read_some = [&] {
+      int failed = 0;
+      auto check = [&] {
+        // Exit status 100 + any other error number.
+        const int error = s.call().error_number;
+        if (error != 0 && error != kErrorIndexCorrupt) ::_exit(100 + error % 100);
+        if (error != 0) ++failed;
+      };
+      s.Buffer() = Rec("C" + std::to_string(rng() % 300), "", 0);
+      if (s.Op(kOpGetEqual) != kStatusOk) ++failed;
+      check();
+      s.Op(kOpNext, 1);
+      check();
+      s.Op(kOpPrevious, 1);
+      check();
+      return failed;
+    };
+    int errors = 0;
+    while (::access(done.c_str(), F_OK) != 0) errors += read_some() > 0 ? 1 : 0;
+    // The index was whole again before DONE came.
+    for (int i = 0; i < 100; ++i) {
+      if (read_some() != 0) ::_exit(4);
+    }
+    ::_exit(errors > 0 ? 0 : 5);  // 5: the reader never met the damage
+  }
+  auto pause = [] {
+    struct timespec ts {0, 20 * 1000 * 1000};
+    ::nanosleep(&ts, nullptr);
+  };
+  auto in_place = [&](const std::string& bytes) {
+    const int fd = ::open(idx.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  std::string garbage = good;
+  for (std::size_t at = 256; at < garbage.size(); ++at) garbage[at] = static_cast<char>(at * 13);
+  pause();
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(::truncate(idx.c_str(), 0), 0);
+    pause();
+    in_place(good);
+    pause();
+    ASSERT_EQ(::truncate(idx.c_str(), 300), 0);
+    pause();
+    in_place(garbage);
+    pause();
+    testing::WriteFile(idx + ".NEW", good.substr(0, 256));
+    ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
+    pause();
+    testing::WriteFile(idx + ".NEW", good);
+    ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
+    pause();
+  }
+  testing::WriteFile(done, "");
+  const int status = WaitBounded(reader, 60);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "reader killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -603,6 +603,29 @@ TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
   EXPECT_EQ(Consistency(), "");
 }
 
+// Another program copies the index of another file over this one in place
+// (same file, new bytes): the next read meets a layout that is not the
+// file's and stops with the damaged-index error; its own index copied back
+// makes the reads good again.
+TEST_F(DataManagerTest, IndexOfAnotherLayoutCopiedInPlaceIsAFatalError) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 30; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
+  ix::XqidxDescription other = JobEntry();
+  other.name = "OTHER";  // the same keys over longer records
+  other.record_length = 2 * kLength;
+  testing::CreateFile(dir_.path(), other);
+  const std::string own = ReadFile(dir_.File("JOBS.IDX"));
+  WriteFile(dir_.File("JOBS.IDX"), ReadFile(dir_.File("OTHER.IDX")));
+  s.Buffer() = Rec("C7", "0001", "");
+  s.Op(kOpGetEqual);
+  EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
+  WriteFile(dir_.File("JOBS.IDX"), own);
+  s.Buffer() = Rec("C7", "0001", "");
+  EXPECT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  EXPECT_EQ(s.call().error_number, 0);
+}
+
 TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   auto s_owner = Open();
   Session& s = *s_owner;

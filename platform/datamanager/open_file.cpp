@@ -88,6 +88,8 @@ int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& s
   auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));
   if (!header.ok()) return kStatusBadIndex;
   f->spec = ix::FileSpecFromHeader(*header.value, upper_case);
+  f->layout_bytes = LayoutBytes(h);
+  f->layout_generation = f->store.Generation();
   f->record_length = f->spec.record_length;
   f->width = f->spec.key_width;
   f->records.Configure(f->dat.get(), f->record_length);

@@ -44,7 +44,9 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     if (mode == LockMode::kShared) ChangeAccess(f.dat.get(), LockMode::kShared);
   }
   f.store.Refresh();
-  if (index_replaced) CheckSameLayout(f);
+  // A header that changed may come from another file's index, renamed over
+  // this one or copied over it in place.
+  if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
   f.proved_ms = MonotonicMs();
   // Under the lock no write is running: an even signal now stands for the
   // state the caches hold.
@@ -86,12 +88,21 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   return true;
 }
 
-// A replaced index must describe the same records and keys.
+std::string DataManager::Impl::LayoutBytes(const unsigned char* header) {
+  return std::string(AsView(header + 5, 2)) + std::string(AsView(header + 32, kBlockSize - 32));
+}
+
+// A changed or replaced index must describe the same records and keys.
 void DataManager::Impl::CheckSameLayout(OpenFile& f) {
-  auto header = ix::DecodeIndexHeader(AsView(f.store.Header(), kBlockSize));
+  const unsigned char* h = f.store.Header();
+  f.layout_generation = f.store.Generation();
+  std::string bytes = LayoutBytes(h);
+  if (bytes == f.layout_bytes) return;
+  auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));
   if (!header.ok()) throw ProgramError(kErrorIndexCorrupt, "replaced index: " + header.error);
   const ix::IndexFileSpec spec = ix::FileSpecFromHeader(*header.value, f.spec.upper_case);
   if (!(spec == f.spec)) throw ProgramError(kErrorIndexCorrupt, "replaced index of another layout");
+  f.layout_bytes = std::move(bytes);
 }
 
 }  // namespace platform
