@@ -17,11 +17,30 @@
 // - Keys: as the index header describes them; upper-cased when the XQIDX
 //   entry of NAME says so (no entry: not upper-cased). Key texts handed back
 //   (key buffer, op 27) are the key without its key-number prefix character.
-// - Locks: open-file-description locks on two bytes of NAME.DAT far beyond
-//   any record: every read shared, every write exclusive, an op 19 hold
-//   exclusive on its own byte that every other process's operation waits for
-//   (at most Options::hold_wait_ms, then kStatusFileHeld). A hold ends with
-//   op 20, close of the DataManager, op -1 or the end of the process.
+// - Locks: open-file-description locks on bytes of NAME.DAT far beyond any
+//   record (file_lock.h): every read shared, every write exclusive.
+// - Holds (op 19, NAME after its length byte; op 20 ends it): the file to
+//   this DataManager alone, as the index rebuild and the job purge need it.
+//   The contract:
+//   * Asked for, a hold bars every operation of another DataManager (other
+//     processes, or another DataManager of this process) that has not yet
+//     started on NAME; those already running end; then it is granted. So it
+//     is granted as soon as the running operations end, however busy the
+//     file, within Options::hold_wait_ms (else kStatusFileHeld, nothing
+//     kept); another hold on NAME is waited for within the same time. An
+//     operation that starts shortly before the hold is asked for may still
+//     run.
+//   * While it lasts, the holder's own operations on NAME run as ever, and
+//     those of everybody else (open and create too) wait for it, each at
+//     most its own hold_wait_ms, then answer kStatusFileHeld; their readers
+//     keep off the caches they hold (the header's hold flag).
+//   * It ends with op 20, the close of NAME here, op -1, the end of the
+//     DataManager or of the process. Op 19 on a name already held here does
+//     nothing; on a name with no data file it answers kStatusFileNotFound.
+//   * It is bound to NAME.DAT as it was opened: the holder may replace
+//     NAME.IDX under its name (a rebuild), which everybody follows after the
+//     hold, and change NAME.DAT in place; it must not rename another file
+//     over NAME.DAT while it holds it.
 // - Writes: a rollback journal NAME.JNL (original blocks, records and file
 //   lengths, checksum, commit marker) is synced before the files change and
 //   emptied after they are synced; the next process to take the lock rolls

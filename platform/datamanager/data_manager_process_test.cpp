@@ -187,6 +187,75 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
 }
 
+// Eight processes keep writing one file; a ninth asks for the file to
+// itself (op 19). The hold is granted, nothing changes the file while it
+// lasts, and after op 20 the writers go on with no error.
+TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), CounterEntry());
+  const std::string stop = dir.File("STOP");
+  std::vector<pid_t> writers;
+  std::vector<int> pipes;
+  for (int child = 0; child < kChildren; ++child) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      Session s(dir.path(), "COUNTS", /*sync=*/false, /*hold_wait_ms=*/30000);
+      long writes = 0;
+      if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
+      for (int n = 0; ::access(stop.c_str(), F_OK) != 0; ++n) {
+        const std::string code = "W" + std::to_string(child) + "-" + std::to_string(n % 50);
+        s.Buffer() = Rec(code, "", 0);
+        const int found = s.Op(kOpGetEqual);
+        s.Buffer() = Rec(code, "G" + std::to_string(child), n);
+        const int status = s.Op(found == kStatusOk ? kOpUpdate : kOpInsert);
+        if (status != kStatusOk || s.call().error_number != 0) ::_exit(3);
+        ++writes;
+      }
+      ::_exit(::write(fds[1], &writes, sizeof writes) == static_cast<ssize_t>(sizeof writes) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    writers.push_back(pid);
+    pipes.push_back(fds[0]);
+  }
+  auto sleep_ms = [](int ms) {
+    struct timespec ts {ms / 1000, (ms % 1000) * 1000L * 1000L};
+    ::nanosleep(&ts, nullptr);
+  };
+  sleep_ms(300);
+  Session holder(dir.path(), "COUNTS", false, /*hold_wait_ms=*/5000);
+  ASSERT_EQ(holder.Op(kOpOpen), kStatusOk);
+  holder.call().file_name = std::string(1, '\6') + "COUNTS";
+  const int held = holder.Op(kOpLockName);
+  std::string data, index;
+  bool unchanged = false;
+  if (held == kStatusOk) {
+    data = testing::ReadFile(dir.File("COUNTS.DAT"));
+    index = testing::ReadFile(dir.File("COUNTS.IDX"));
+    sleep_ms(200);
+    unchanged = data == testing::ReadFile(dir.File("COUNTS.DAT")) && index == testing::ReadFile(dir.File("COUNTS.IDX"));
+    holder.Op(kOpUnlockName);
+  }
+  sleep_ms(200);
+  const bool written_after = index != testing::ReadFile(dir.File("COUNTS.IDX"));
+  testing::WriteFile(stop, "");
+  for (int child = 0; child < kChildren; ++child) {
+    const int status = WaitBounded(writers[child], 60);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << child;
+    long writes = 0;
+    EXPECT_EQ(::read(pipes[child], &writes, sizeof writes), static_cast<ssize_t>(sizeof writes));
+    EXPECT_GT(writes, 0) << "writer " << child;
+    ::close(pipes[child]);
+  }
+  ASSERT_EQ(held, kStatusOk) << "the hold was never granted";
+  EXPECT_TRUE(unchanged) << "the file changed while it was held";
+  EXPECT_TRUE(written_after) << "the writers did not go on after the hold";
+  EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
+}
+
 // Another process truncates the index in place, copies bytes over it in
 // place (as a copy program does: empty the file, then write), and renames
 // another file over it, while a reader keeps reading. Each read answers a
