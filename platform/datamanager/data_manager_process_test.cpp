@@ -129,6 +129,50 @@ int WaitBounded(pid_t pid, int seconds) {
   return -1;
 }
 
+// Child processes that each run `work(child)` and send its report (a plain
+// value) back through a pipe.
+template <typename Report>
+class Children {
+ public:
+  template <typename Work>
+  void Start(int count, Work work) {
+    for (int child = 0; child < count; ++child) {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(fds[0]);
+        const Report report = work(child);
+        const ssize_t written = ::write(fds[1], &report, sizeof report);
+        ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+      }
+      ::close(fds[1]);
+      pids_.push_back(pid);
+      pipes_.push_back(fds[0]);
+    }
+  }
+  // Waits for each child at most `seconds` and gathers the reports of
+  // those that ended well (a failure is reported as a test failure).
+  std::vector<Report> Finish(int seconds) {
+    std::vector<Report> reports;
+    for (std::size_t child = 0; child < pids_.size(); ++child) {
+      const int status = WaitBounded(pids_[child], seconds);
+      Report report{};
+      const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                              ::read(pipes_[child], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+      EXPECT_TRUE(ended_well) << "child " << child;
+      ::close(pipes_[child]);
+      if (ended_well) reports.push_back(report);
+    }
+    return reports;
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+  std::vector<int> pipes_;
+};
+
 TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   ScratchDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
@@ -140,31 +184,14 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
       ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
     }
   }
-  std::vector<pid_t> pids;
-  std::vector<int> pipes;
-  for (int child = 0; child < kChildren; ++child) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      const ChildReport report = RunChild(dir.path(), child);
-      const ssize_t written = ::write(fds[1], &report, sizeof report);
-      ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    pids.push_back(pid);
-    pipes.push_back(fds[0]);
-  }
+  Children<ChildReport> children;
+  children.Start(kChildren, [&](int child) { return RunChild(dir.path(), child); });
+  const std::vector<ChildReport> reports = children.Finish(120);
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(kChildren));
   ChildReport total;
   std::vector<long> live(kChildren, 0);
   for (int child = 0; child < kChildren; ++child) {
-    const int status = WaitBounded(pids[child], 120);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child;
-    ChildReport report;
-    ASSERT_EQ(::read(pipes[child], &report, sizeof report), static_cast<ssize_t>(sizeof report));
-    ::close(pipes[child]);
+    const ChildReport& report = reports[child];
     EXPECT_EQ(report.failures, 0) << "child " << child;
     total.increments += report.increments;
     total.changed += report.changed;
@@ -194,33 +221,26 @@ TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
   ScratchDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
   const std::string stop = dir.File("STOP");
-  std::vector<pid_t> writers;
-  std::vector<int> pipes;
-  for (int child = 0; child < kChildren; ++child) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      Session s(dir.path(), "COUNTS", /*sync=*/false, /*hold_wait_ms=*/30000);
-      long writes = 0;
-      if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
-      for (int n = 0; ::access(stop.c_str(), F_OK) != 0; ++n) {
-        const std::string code = "W" + std::to_string(child) + "-" + std::to_string(n % 50);
-        s.Buffer() = Rec(code, "", 0);
-        const int found = s.Op(kOpGetEqual);
-        s.Buffer() = Rec(code, "G" + std::to_string(child), n);
-        const int status = s.Op(found == kStatusOk ? kOpUpdate : kOpInsert);
-        if (status != kStatusOk || s.call().error_number != 0) ::_exit(3);
-        ++writes;
-      }
-      ::_exit(::write(fds[1], &writes, sizeof writes) == static_cast<ssize_t>(sizeof writes) ? 0 : 4);
+  struct WriterReport {
+    long writes = 0;
+    long failures = 0;
+  };
+  Children<WriterReport> writers;
+  writers.Start(kChildren, [&](int child) {
+    WriterReport report;
+    Session s(dir.path(), "COUNTS", /*sync=*/false, /*hold_wait_ms=*/30000);
+    if (s.Op(kOpOpen) != kStatusOk) ++report.failures;
+    for (int n = 0; report.failures == 0 && ::access(stop.c_str(), F_OK) != 0; ++n) {
+      const std::string code = "W" + std::to_string(child) + "-" + std::to_string(n % 50);
+      s.Buffer() = Rec(code, "", 0);
+      const int found = s.Op(kOpGetEqual);
+      s.Buffer() = Rec(code, "G" + std::to_string(child), n);
+      const int status = s.Op(found == kStatusOk ? kOpUpdate : kOpInsert);
+      if (status != kStatusOk || s.call().error_number != 0) ++report.failures;
+      ++report.writes;
     }
-    ::close(fds[1]);
-    writers.push_back(pid);
-    pipes.push_back(fds[0]);
-  }
+    return report;
+  });
   auto sleep_ms = [](int ms) {
     struct timespec ts {ms / 1000, (ms % 1000) * 1000L * 1000L};
     ::nanosleep(&ts, nullptr);
@@ -242,13 +262,9 @@ TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
   sleep_ms(200);
   const bool written_after = index != testing::ReadFile(dir.File("COUNTS.IDX"));
   testing::WriteFile(stop, "");
-  for (int child = 0; child < kChildren; ++child) {
-    const int status = WaitBounded(writers[child], 60);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << child;
-    long writes = 0;
-    EXPECT_EQ(::read(pipes[child], &writes, sizeof writes), static_cast<ssize_t>(sizeof writes));
-    EXPECT_GT(writes, 0) << "writer " << child;
-    ::close(pipes[child]);
+  for (const WriterReport& report : writers.Finish(60)) {
+    EXPECT_EQ(report.failures, 0);
+    EXPECT_GT(report.writes, 0);
   }
   ASSERT_EQ(held, kStatusOk) << "the hold was never granted";
   EXPECT_TRUE(unchanged) << "the file changed while it was held";
