@@ -42,8 +42,9 @@ TEST(MappedView, LoadsAnswerFalseWhileTheFileIsShorter) {
   EXPECT_FALSE(short_file.Map(file.fd(), 32));
 }
 
-// The guard takes only its own loads: any other bus error still ends the
-// process as it would have without it.
+// The guard takes only its own loads: any other bus error still goes to
+// the action in place before the guard (the default: the process ends by
+// the signal; a sanitizer's handler: it ends with its report).
 TEST(MappedView, OtherBusErrorsStillEndTheProcess) {
   index::testing::TempDir dir;
   index::testing::WriteAll(dir.File("F"), std::string(4096, 'x'));
@@ -63,8 +64,12 @@ TEST(MappedView, OtherBusErrorsStillEndTheProcess) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGBUS);
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), SIGBUS);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 1 || WEXITSTATUS(status) > 6) << "exit status " << WEXITSTATUS(status);
+  }
 }
 
 }  // namespace
