@@ -117,6 +117,5 @@ bool AcquireHold(int fd, int wait_ms) {
   return false;
 }
 
-void ReleaseHold(int fd) { Unlock(fd, kHoldByte, 3); }
 
 }  // namespace platform::datamanager

@@ -40,8 +40,7 @@ void ReleaseAccess(int fd);
 // The whole-file hold of op 19: bars new operations of other processes at
 // once, then waits for the running ones; waits at most wait_ms in all
 // (other holders included); false, with nothing kept, when it could not be
-// had.
+// had. The hold ends with the descriptor's close.
 bool AcquireHold(int fd, int wait_ms);
-void ReleaseHold(int fd);
 
 }  // namespace platform::datamanager
