@@ -52,8 +52,15 @@
 //   through a shared mapping of the index header, re-proved under the lock
 //   at least every 50 ms. Nothing is kept outside the data directory.
 // - Open checks the whole index (header, sizes, every block, order, the free
-//   chains, the record count against the data file) and answers
-//   kStatusBadIndex rather than trusting a damaged one.
+//   chains, the record count against the data file, every leaf entry naming
+//   a record of the data file, record 0 only in an end entry) and answers
+//   kStatusBadIndex rather than trusting a damaged one: every index the
+//   index checker (index/index_check.h) refuses is refused.
+// - Files changed under an open file by another program: an index renamed
+//   over NAME.IDX is followed when it describes the same records and keys;
+//   an index truncated, or another copied over it in place, ends the call
+//   with kErrorIndexCorrupt (never a fault of the process), and reads go on
+//   once NAME.IDX is whole again.
 // - Op 14 (create) makes NAME.DAT one empty record and its index from the
 //   XQIDX entry of NAME (XQIDX itself: 379-byte records, key 1-8, from its
 //   own entry when it has one). Op 26 trims the search key's trailing
