@@ -540,7 +540,8 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
     Session s(dir_.path(), "JOBS");
     if (s.Op(kOpOpen) != kStatusOk) continue;
     ++opened;
-    EXPECT_TRUE(ix::CheckIndexImage(bad).ok) << "opened an index the checker refuses: " << ix::CheckIndexImage(bad).error;
+    const ix::IndexCheckResult check = ix::CheckIndexImage(bad);
+    EXPECT_TRUE(check.ok) << "opened an index the checker refuses: " << check.error;
     // Whatever the damage let through, reads answer with a status or a
     // fatal error number.
     for (int key = 0; key < 2; ++key) {

@@ -203,7 +203,8 @@ class Checker {
 std::string ReadWholeFile(const std::string& path) {
   io::File file(path, io::OpenMode::kRead);
   const std::uint64_t size = file.Size();
-  if (size > 65535ull * kIndexBlockSize) throw ProgramError(kErrorIndexFull, "index file larger than 65535 blocks: " + path);
+  if (size > 65535ull * kIndexBlockSize)
+    throw ProgramError(kErrorIndexFull, "index file larger than 65535 blocks: " + path);
   return file.ReadAt(0, static_cast<std::size_t>(size));
 }
 

@@ -93,7 +93,8 @@ void CloseFreeChain(IndexWriter& w) {
     // The last block went out full, pointing at a block that never came.
     const std::uint64_t at = BlockOffset(static_cast<std::uint32_t>(w.free_blocks + 1));
     std::string block = w.work.ReadAt(at, kIndexBlockSize);
-    if (block.size() != static_cast<std::size_t>(kIndexBlockSize)) io::RaiseFileError(EIO, "short read of", w.work_index);
+    if (block.size() != static_cast<std::size_t>(kIndexBlockSize))
+      io::RaiseFileError(EIO, "short read of", w.work_index);
     PutU16(block, 1, 0);
     w.work.WriteAt(at, block);
   }

@@ -310,7 +310,8 @@ std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
     runs.push_front(out);
   }
   // The sorted key file is a work file: a plain rename, no directory sync.
-  if (const int error = io::Rename(runs.front(), job.sorted_file)) io::RaiseFileError(error, "cannot rename", runs.front());
+  if (const int error = io::Rename(runs.front(), job.sorted_file))
+    io::RaiseFileError(error, "cannot rename", runs.front());
   return collector.count();
 }
 

@@ -21,7 +21,8 @@ constexpr int kConditionsAt = 359;
 std::string Digits(long value, int width) {
   if (value < 0) throw ProgramError(kErrorInternal, "negative number in dictionary record");
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) throw ProgramError(kErrorInternal, "number too wide for dictionary record");
+  if (static_cast<int>(text.size()) > width)
+    throw ProgramError(kErrorInternal, "number too wide for dictionary record");
   return std::string(width - text.size(), '0') + text;
 }
 

@@ -220,7 +220,8 @@ void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
 }
 
 void File::Truncate(std::uint64_t size) {
-  if (const int error = io::Truncate(fd_.get(), static_cast<off_t>(size))) RaiseFileError(error, "cannot truncate", path_);
+  if (const int error = io::Truncate(fd_.get(), static_cast<off_t>(size)))
+    RaiseFileError(error, "cannot truncate", path_);
 }
 
 void File::Sync() {

@@ -49,9 +49,10 @@ void PutGuardInPlace() {
   static bool placed_before = false;
   struct sigaction current {};
   sigaction(SIGBUS, nullptr, &current);
-  const bool handler = (current.sa_flags & SA_SIGINFO) != 0 || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
-  if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnBusError) return;
-  if (placed_before && handler) return;
+  const bool with_info = (current.sa_flags & SA_SIGINFO) != 0;
+  if (with_info && current.sa_sigaction == OnBusError) return;
+  const bool a_handler = with_info || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+  if (placed_before && a_handler) return;
   placed_before = true;
   struct sigaction guard {};
   guard.sa_sigaction = OnBusError;
