@@ -18,7 +18,7 @@ std::string Pad(std::string text, std::size_t width, bool right) {
 }
 
 std::string Verdict(double ratio, double target) {
-  if (ratio < 0) return "";
+  if (ratio < 0 || target <= 0) return "";
   return ratio <= target ? "met" : "SLOWER";
 }
 
@@ -43,7 +43,8 @@ void PrintTimeTable(std::ostream& out, const std::vector<TimeRow>& rows) {
         << Pad(std::to_string(row.ops), 7, true) << Pad(FormatNanos(row.datamanager_ns), 13, true)
         << Pad(FormatNanos(row.sqlite_ns), 11, true)
         << Pad(ratio < 0 ? "n/a" : Format("%.2f", ratio), 8, true)
-        << Pad(Format("<= %.1f", row.target_ratio), 9, true) << "  " << Verdict(ratio, row.target_ratio)
+        << Pad(row.target_ratio > 0 ? Format("<= %.1f", row.target_ratio) : "-", 9, true)
+        << (Verdict(ratio, row.target_ratio).empty() ? "" : "  " + Verdict(ratio, row.target_ratio))
         << "\n";
   }
 }

@@ -15,7 +15,7 @@ struct TimeRow {
   long ops = 0;             // operations timed per repetition
   double datamanager_ns = -1;  // per operation; negative = not measured
   double sqlite_ns = -1;
-  double target_ratio = 1.0;   // DataManager / SQLite at most
+  double target_ratio = 1.0;   // DataManager / SQLite at most; 0 = no target (shown for comparison)
 };
 
 struct MemoryRow {

@@ -53,6 +53,7 @@ struct Settings {
   int write_ops = 200;      // deletes, inserts and updates per round
   int write_rounds = 3;
   int rebuild_repetitions = 3;
+  int opens = 20;           // opens per repetition
 };
 
 struct Run {
@@ -189,6 +190,27 @@ void MeasureWrites(Run& run, long size, const JobRecordSet& set, DataManagerJobS
     AddRow(run, names[i], size, s.write_ops, {dm ? Median(dm_ns[i]) : -1, Median(sq_ns[i])}, 1.5);
 }
 
+// Opening the file and reading one record, as a program's start does: the
+// DataManager checks the whole index at open, SQLite reads its schema.
+void MeasureOpen(Run& run, long size, const JobRecordSet& set, const fs::path& dir, const fs::path& db) {
+  const Settings& s = run.settings;
+  const std::string key = JobKey(set.records[set.records.size() / 2]);
+  const bool sync = s.sync == SqliteSync::kFull;
+  std::string record;
+  auto opens = [&](auto open, const char* who) {
+    return [&, open, who]() -> long {
+      for (int i = 0; i < s.opens; ++i) {
+        auto store = open();
+        if (!store->GetEqual(key, record)) Problem(run, std::string(who) + " get equal after open missed");
+      }
+      return static_cast<long>(s.opens);
+    };
+  };
+  auto dm = opens([&] { return std::make_unique<DataManagerJobStore>(dir.string(), sync); }, "DataManager");
+  auto sq = opens([&] { return std::make_unique<SqliteJobStore>(db.string(), s.sync, s.sqlite_cache_kib); }, "SQLite");
+  AddRow(run, "open, then one get equal", size, s.opens, CompareTimed(s.repetitions, dm, sq), 0);
+}
+
 // Both engines must hold the same records in the same key order.
 void CheckSameContents(Run& run, long size, DataManagerJobStore& dm, SqliteJobStore& sq) {
   std::uint64_t dm_digest = 0, sq_digest = 0;
@@ -254,6 +276,7 @@ void MeasureSize(Run& run, long size) {
     }
   }
   {
+    if (dm) MeasureOpen(run, size, set, dir, db);
     SqliteJobStore sq(db.string(), s.sync, s.sqlite_cache_kib);
     MeasureReads(run, size, set, dm.get(), sq);
     MeasureWrites(run, size, set, dm.get(), sq);
@@ -301,6 +324,7 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
       s.write_ops = 20;
       s.write_rounds = 1;
       s.rebuild_repetitions = 1;
+      s.opens = 5;
     } else if (arg == "--keep") {
       s.keep = true;
     } else if (arg == "--dir" && i + 1 < argc) {

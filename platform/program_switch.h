@@ -13,15 +13,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_error.h"
+
 namespace platform {
 
 inline constexpr const char* kChainEnv = "SUITE_CHAIN";
 inline constexpr const char* kProgramsEnv = "SUITE_PROGRAMS";
 inline constexpr const char* kMenuProgram = "suitemenu";
 
-// Program errors of a failed switch.
-inline constexpr int kErrorNoSuchProgram = 53;   // bad name, or no executable of that name
-inline constexpr int kErrorSwitchFailed = 75;    // chain file not written, or the start failed
+// Program errors of a failed switch (numbers of the table in program_error.h).
+inline constexpr int kErrorNoSuchProgram = kErrorFileNotFound;  // bad name, or no executable of that name
+inline constexpr int kErrorSwitchFailed = kErrorPathAccess;     // chain file not written, or the start failed
 
 // The first program of a run (the menu, started from a shell) owns the
 // chain file: with SUITE_CHAIN unset or empty, a private file is made and

@@ -1,12 +1,8 @@
 #include "platform/datamanager/change_signal.h"
 
 #include <linux/magic.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-
-#include <atomic>
-#include <bit>
 
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
@@ -14,9 +10,7 @@
 namespace platform::datamanager {
 namespace {
 
-static_assert(kHeaderChangeCounter % 8 == 0, "the counter must be naturally aligned for one atomic load");
 static_assert(kHeaderChangeCounter + 8 <= kHeaderFieldBytes && kHeaderHeldFlag < kHeaderFieldBytes);
-static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 
 bool OnNetworkFileSystem(int fd) {
   struct statfs fs;
@@ -82,40 +76,23 @@ std::uint64_t AnnounceChange(int index_fd) {
   return EndChange(index_fd, BeginChange(index_fd, ReadChangeCounter(index_fd)));
 }
 
-ChangeSignal::~ChangeSignal() { Detach(); }
-
-void ChangeSignal::Detach() {
-  if (page_ != nullptr) ::munmap(const_cast<unsigned char*>(page_), length_);
-  page_ = nullptr;
-  length_ = 0;
-}
-
 bool ChangeSignal::Attach(int index_fd) {
-  Detach();
+  view_.Unmap();
   network_ = OnNetworkFileSystem(index_fd);
   if (network_) return false;
-  // A mapping of bytes beyond the end of the file faults: only an index
-  // that has its header is mapped (the DataManager never shortens one below
-  // it).
   struct stat st;
   if (::fstat(index_fd, &st) != 0 || st.st_size < kBlockSize) return false;
-  void* p = ::mmap(nullptr, kHeaderFieldBytes, PROT_READ, MAP_SHARED, index_fd, 0);
-  if (p == MAP_FAILED) return false;
-  page_ = static_cast<const unsigned char*>(p);
-  length_ = kHeaderFieldBytes;
+  return view_.Map(index_fd, kHeaderFieldBytes);
+}
+
+bool ChangeSignal::Read(std::uint64_t& counter, bool& held) const {
+  // Offsets 16-23 (the hold flag last) and 24-31 (the counter).
+  static_assert(kHeaderHeldFlag == 23 && kHeaderChangeCounter == 24);
+  unsigned char bytes[16];
+  if (!view_.Load(16, bytes, 2)) return false;
+  held = bytes[7] != 0;
+  counter = LoadU64(bytes + 8);
   return true;
-}
-
-std::uint64_t ChangeSignal::Counter() const {
-  auto* word = reinterpret_cast<std::uint64_t*>(const_cast<unsigned char*>(page_ + kHeaderChangeCounter));
-  std::uint64_t v = std::atomic_ref<std::uint64_t>(*word).load(std::memory_order_acquire);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-
-bool ChangeSignal::Held() const {
-  auto* flag = const_cast<unsigned char*>(page_ + kHeaderHeldFlag);
-  return std::atomic_ref<unsigned char>(*flag).load(std::memory_order_acquire) != 0;
 }
 
 }  // namespace platform::datamanager

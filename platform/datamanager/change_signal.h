@@ -7,21 +7,24 @@
 // holds the file.
 //
 // Readers on this host see the header through a read-only shared mapping of
-// the index's first page: the page cache is shared, so the mapping shows
-// every other process's write of those bytes as soon as it is made, without
-// a lock or a system call. Writers change the bytes with plain file writes
-// (a failing write is an I/O error, never a fault on the mapping), in an
-// order that keeps every intermediate state odd: a reader that catches the
-// counter half rewritten never takes it for the value it proved. Nothing
-// lives outside the index file, and an index replaced under its name brings
-// its own counter.
+// the index's first page (io/mapped_view.h): the page cache is shared, so
+// the mapping shows every other process's write of those bytes as soon as
+// it is made, without a lock or a system call. An index shortened under the
+// mapping (truncated, or copied over in place) makes the read answer false,
+// and the reader goes to the lock. Writers change the bytes with plain file
+// writes (a failing write is an I/O error, never a fault on the mapping), in
+// an order that keeps every intermediate state odd: a reader that catches
+// the counter half rewritten never takes it for the value it proved.
+// Nothing lives outside the index file, and an index replaced under its name
+// brings its own counter.
 //
 // Not used on network file systems, whose other hosts cannot see a mapping:
 // there every read takes the lock.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "platform/io/mapped_view.h"
 
 namespace platform::datamanager {
 
@@ -45,27 +48,20 @@ std::uint64_t AnnounceChange(int index_fd);
 // A reader's view of an index file's change state.
 class ChangeSignal {
  public:
-  ChangeSignal() = default;
-  ~ChangeSignal();
-  ChangeSignal(const ChangeSignal&) = delete;
-  ChangeSignal& operator=(const ChangeSignal&) = delete;
-
   // Maps the header of the index open on fd; false (and unusable) on a
   // network file system, for a file too short to be an index, or when the
   // mapping fails.
   bool Attach(int index_fd);
-  bool usable() const { return page_ != nullptr; }
+  bool usable() const { return view_.mapped(); }
   // Whether the index lies on a network file system (known after Attach).
   bool network() const { return network_; }
 
-  std::uint64_t Counter() const;
-  bool Held() const;
+  // The change counter and the hold flag as the index now holds them;
+  // false when the index no longer holds its header.
+  bool Read(std::uint64_t& counter, bool& held) const;
 
  private:
-  void Detach();
-
-  const unsigned char* page_ = nullptr;
-  std::size_t length_ = 0;
+  io::MappedView view_;
   bool network_ = false;
 };
 

@@ -172,6 +172,10 @@ void DataManager::Call(DataManagerCall& call) {
     call.error_number = kErrorDataManagerIo;
     call.status = kErrorDataManagerIo;
     call.status2 = call.op;
+  } catch (const std::exception&) {
+    call.error_number = kErrorInternal;
+    call.status = kErrorInternal;
+    call.status2 = call.op;
   }
 }
 

@@ -17,11 +17,30 @@
 // - Keys: as the index header describes them; upper-cased when the XQIDX
 //   entry of NAME says so (no entry: not upper-cased). Key texts handed back
 //   (key buffer, op 27) are the key without its key-number prefix character.
-// - Locks: open-file-description locks on two bytes of NAME.DAT far beyond
-//   any record: every read shared, every write exclusive, an op 19 hold
-//   exclusive on its own byte that every other process's operation waits for
-//   (at most Options::hold_wait_ms, then kStatusFileHeld). A hold ends with
-//   op 20, close of the DataManager, op -1 or the end of the process.
+// - Locks: open-file-description locks on bytes of NAME.DAT far beyond any
+//   record (file_lock.h): every read shared, every write exclusive.
+// - Holds (op 19, NAME after its length byte; op 20 ends it): the file to
+//   this DataManager alone, as the index rebuild and the job purge need it.
+//   The contract:
+//   * Asked for, a hold bars every operation of another DataManager (other
+//     processes, or another DataManager of this process) that has not yet
+//     started on NAME; those already running end; then it is granted. So it
+//     is granted as soon as the running operations end, however busy the
+//     file, within Options::hold_wait_ms (else kStatusFileHeld, nothing
+//     kept); another hold on NAME is waited for within the same time. An
+//     operation that starts shortly before the hold is asked for may still
+//     run.
+//   * While it lasts, the holder's own operations on NAME run as ever, and
+//     those of everybody else (open and create too) wait for it, each at
+//     most its own hold_wait_ms, then answer kStatusFileHeld; their readers
+//     keep off the caches they hold (the header's hold flag).
+//   * It ends with op 20, the close of NAME here, op -1, the end of the
+//     DataManager or of the process. Op 19 on a name already held here does
+//     nothing; on a name with no data file it answers kStatusFileNotFound.
+//   * It is bound to NAME.DAT as it was opened: the holder may replace
+//     NAME.IDX under its name (a rebuild), which everybody follows after the
+//     hold, and change NAME.DAT in place; it must not rename another file
+//     over NAME.DAT while it holds it.
 // - Writes: a rollback journal NAME.JNL (original blocks, records and file
 //   lengths, checksum, commit marker) is synced before the files change and
 //   emptied after they are synced; the next process to take the lock rolls
@@ -33,8 +52,15 @@
 //   through a shared mapping of the index header, re-proved under the lock
 //   at least every 50 ms. Nothing is kept outside the data directory.
 // - Open checks the whole index (header, sizes, every block, order, the free
-//   chains, the record count against the data file) and answers
-//   kStatusBadIndex rather than trusting a damaged one.
+//   chains, the record count against the data file, every leaf entry naming
+//   a record of the data file, record 0 only in an end entry) and answers
+//   kStatusBadIndex rather than trusting a damaged one: every index the
+//   index checker (index/index_check.h) refuses is refused.
+// - Files changed under an open file by another program: an index renamed
+//   over NAME.IDX is followed when it describes the same records and keys;
+//   an index truncated, or another copied over it in place, ends the call
+//   with kErrorIndexCorrupt (never a fault of the process), and reads go on
+//   once NAME.IDX is whole again.
 // - Op 14 (create) makes NAME.DAT one empty record and its index from the
 //   XQIDX entry of NAME (XQIDX itself: 379-byte records, key 1-8, from its
 //   own entry when it has one). Op 26 trims the search key's trailing
@@ -47,6 +73,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/program_error.h"
 
 namespace platform {
 
@@ -94,15 +122,10 @@ inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX 
 inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
 inline constexpr int kStatusFileHeld = 85;         // another process holds the file (op 19) beyond the wait
 
-// Fatal error numbers, handed back in error_number (the caller raises them);
-// the call's status then holds the same number and status2 the op.
-inline constexpr int kErrorDataManagerIo = 30;  // a read, write, sync or lock of a data, index or journal file failed
-inline constexpr int kErrorIndexCorrupt = 31;   // damage met during an operation (a bad block, an entry naming an
-                                                // empty record, a replaced index of another layout)
-inline constexpr int kErrorRecordLength = 32;   // the record buffer is not the file's record length
-inline constexpr int kErrorDataFileFull = 33;   // insert beyond 65535 records
-inline constexpr int kErrorJournal = 34;        // a rollback journal cannot be opened
-inline constexpr int kErrorIndexFull = 35;      // the index would pass 65535 blocks
+// Fatal error numbers (30 to 35, in the table of program_error.h) are handed
+// back in error_number (the caller raises them); the call's status then
+// holds the same number and status2 the op. Any other fault inside the
+// DataManager comes back the same way, as kErrorInternal.
 
 // The sixteen arguments of one call, in their order.
 struct DataManagerCall {

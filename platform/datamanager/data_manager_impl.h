@@ -71,6 +71,7 @@ struct DataManager::Impl {
   bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status);
   bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
   void CheckSameLayout(OpenFile& f);
+  static std::string LayoutBytes(const unsigned char* header);
 
   // Records, key texts and index entries (records_and_keys.cpp).
   std::uint32_t RecordCount(OpenFile& f);

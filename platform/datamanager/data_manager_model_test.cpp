@@ -25,19 +25,27 @@ namespace ix = platform::index;
 using testing::ScratchDir;
 using testing::Session;
 
-// 60-byte records: a wide unique code (so blocks hold few entries and the
-// tree grows deep), a repeating group, a payload, and the flag that decides
-// whether the record has an entry for the group key.
-constexpr int kLength = 60;
+// Records of a wide unique code (so blocks hold few entries and the tree
+// grows deep), then a repeating group, a payload, and last the flag that
+// decides whether the record has an entry for the group key. The code is 40
+// bytes wide (W = 41, five entries a block), 81 (W = 82, three entries) or
+// 123 (W = 124, two entries, the widest key a block takes).
+struct Layout {
+  int code_width;
+  int Length() const { return code_width + 20; }
+  int Group() const { return code_width; }  // 0-based offsets
+  int Payload() const { return code_width + 3; }
+  int Flag() const { return code_width + 19; }
+};
 
-ix::XqidxDescription ModelEntry() {
+ix::XqidxDescription ModelEntry(const Layout& layout) {
   ix::XqidxDescription d;
   d.name = "MODEL";
-  d.record_length = kLength;
+  d.record_length = layout.Length();
   d.description = "model file";
   d.upper_case = true;
-  d.keys = {ix::SegmentList{{1, 40}}, ix::SegmentList{{41, 3}}};
-  d.conditions[0] = ix::XqidxCondition{1, 'Y', 60};
+  d.keys = {ix::SegmentList{{1, layout.code_width}}, ix::SegmentList{{layout.code_width + 1, 3}}};
+  d.conditions[0] = ix::XqidxCondition{1, 'Y', layout.Length()};
   return d;
 }
 
@@ -92,9 +100,10 @@ class Model {
   ix::IndexFileSpec spec_;
 };
 
-// A seed, and whether a second DataManager writes to the same file between
-// the steps (so that caches must notice and status 80 must come).
-class ModelTest : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
+// A seed, whether a second DataManager writes to the same file between the
+// steps (so that caches must notice and status 80 must come), and the width
+// of the unique code.
+class ModelTest : public ::testing::TestWithParam<std::tuple<unsigned, bool, int>> {};
 
 std::string RandomCode(std::mt19937& rng) {
   static const char kChars[] = "aBc1";
@@ -103,24 +112,28 @@ std::string RandomCode(std::mt19937& rng) {
   return code;
 }
 
-std::string RandomRecord(std::mt19937& rng, const std::string& code) {
-  std::string r(kLength, ' ');
+std::string RandomRecord(std::mt19937& rng, const Layout& layout, const std::string& code) {
+  std::string r(static_cast<std::size_t>(layout.Length()), ' ');
   r.replace(0, code.size(), code);
   static const char* kGroups[] = {"AAA", "BBB", "ccc", "DDD", "E  "};
-  r.replace(40, 3, kGroups[rng() % 5]);
-  for (int i = 43; i < 59; ++i) r[i] = static_cast<char>('a' + rng() % 26);
-  r[59] = (rng() % 3 == 0) ? 'N' : 'Y';
+  r.replace(static_cast<std::size_t>(layout.Group()), 3, kGroups[rng() % 5]);
+  for (int i = layout.Payload(); i < layout.Flag(); ++i) r[i] = static_cast<char>('a' + rng() % 26);
+  r[layout.Flag()] = (rng() % 3 == 0) ? 'N' : 'Y';
   return r;
 }
 
 TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   const unsigned seed = std::get<0>(GetParam());
   const bool other_writer = std::get<1>(GetParam());
-  SCOPED_TRACE("seed " + std::to_string(seed) + (other_writer ? " with another writer" : ""));
+  const Layout layout{std::get<2>(GetParam())};
+  SCOPED_TRACE("seed " + std::to_string(seed) + (other_writer ? " with another writer" : "") + ", code of " +
+               std::to_string(layout.code_width));
   std::mt19937 rng(seed);
   ScratchDir dir;
-  testing::CreateFile(dir.path(), ModelEntry());
-  const ix::IndexFileSpec spec = testing::SpecOf(ModelEntry());
+  testing::CreateFile(dir.path(), ModelEntry(layout));
+  const ix::IndexFileSpec spec = testing::SpecOf(ModelEntry(layout));
+  auto random_record = [&](const std::string& code) { return RandomRecord(rng, layout, code); };
+  const std::size_t code_width = static_cast<std::size_t>(layout.code_width);
   Model model(spec);
   Session s(dir.path(), "MODEL");
   ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
@@ -135,7 +148,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   // deletes it, or inserts a new one.
   auto other_step = [&](int step) {
     if (model.records_.empty() || rng() % 5 == 0) {
-      const std::string record = RandomRecord(rng, RandomCode(rng));
+      const std::string record = random_record(RandomCode(rng));
       other.Buffer() = record;
       const int status = other.Op(kOpInsert);
       if (model.Owner(model.Key(0, record))) {
@@ -167,7 +180,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
       model.free_.insert(rec);
       return;
     }
-    const std::string record = RandomRecord(rng, rng() % 2 ? before.substr(0, 40) : RandomCode(rng));
+    const std::string record = random_record(rng() % 2 ? before.substr(0, code_width) : RandomCode(rng));
     other.Buffer() = record;
     const int status = other.Op(kOpUpdate);
     const auto owner = model.Owner(model.Key(0, record));
@@ -224,7 +237,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
       if (HasFatalFailure()) return;
     }
     if (pick < 30) {  // insert
-      const std::string record = RandomRecord(rng, RandomCode(rng));
+      const std::string record = random_record(RandomCode(rng));
       s.Buffer() = record;
       const int status = s.Op(kOpInsert, key);
       ASSERT_EQ(s.call().error_number, 0);
@@ -249,7 +262,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
         continue;
       }
       const std::string old = model.image_;
-      std::string record = RandomRecord(rng, rng() % 3 == 0 ? RandomCode(rng) : old.substr(0, 40));
+      std::string record = random_record(rng() % 3 == 0 ? RandomCode(rng) : old.substr(0, code_width));
       s.Buffer() = record;
       const int status = s.Op(kOpUpdate, key);
       ASSERT_EQ(s.call().error_number, 0);
@@ -284,7 +297,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
       model.free_.insert(model.current_);
       model.current_ = 0;
     } else if (pick < 65) {  // get equal
-      std::string probe = RandomRecord(rng, RandomCode(rng));
+      std::string probe = random_record(RandomCode(rng));
       if (!model.records_.empty() && rng() % 2) {
         auto it = model.records_.begin();
         std::advance(it, rng() % model.records_.size());
@@ -301,7 +314,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
       }
       check_read(s.Op(kOpGetEqual, key), expected, "get equal", step);
     } else if (pick < 72) {  // first key >=
-      const std::string probe = RandomRecord(rng, RandomCode(rng));
+      const std::string probe = random_record(RandomCode(rng));
       s.Buffer() = probe;
       check_read(s.Op(kOpGetGreaterOrEqual, key), first_at_or_after(key, Entry{model.Key(key, probe), 0}, false),
                  ">=", step);
@@ -340,7 +353,11 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   if (other_writer) {
     EXPECT_GT(changed_seen, 0) << "the other writer never changed a record under a reader";
   }
-  EXPECT_LT(ix::CheckIndexFile(dir.File("MODEL.IDX")).depth, deepest) << "the root never shrank";
+  // Below four entries a block, a block merges only when it empties: the
+  // shrinking phase need not take a level off.
+  if (spec.EntriesPerBlock() >= 4) {
+    EXPECT_LT(ix::CheckIndexFile(dir.File("MODEL.IDX")).depth, deepest) << "the root never shrank";
+  }
   ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "MODEL", spec), "");
   // Whatever the operations left, the file opens again cleanly.
   Session again(dir.path(), "MODEL");
@@ -349,7 +366,10 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest,
-                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261227u), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261227u), ::testing::Bool(),
+                                            ::testing::Values(40)));
+INSTANTIATE_TEST_SUITE_P(WidestKeys, ModelTest,
+                         ::testing::Combine(::testing::Values(1u, 2u), ::testing::Bool(), ::testing::Values(81, 123)));
 
 }  // namespace
 }  // namespace platform::datamanager

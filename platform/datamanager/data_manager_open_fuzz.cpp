@@ -1,5 +1,6 @@
 // Opens an index file made of the fuzzer's bytes beside a small data file and
-// reads through it: every outcome must be a status or a fatal error number.
+// reads through it: every outcome must be a status or a fatal error number,
+// and an index that opens must be one the index checker accepts.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/datamanager/data_manager.h"
+#include "platform/index/index_check.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   call.op = kOpOpen;
   dm.Call(call);
   if (call.status != kStatusOk) return 0;
+  // What opens must be an index the checker accepts.
+  if (!index::CheckIndexImage(std::string_view(reinterpret_cast<const char*>(data), size)).ok) ::abort();
   for (int key = 0; key < 3; ++key) {
     call.key_number = key;
     int guard = 0;

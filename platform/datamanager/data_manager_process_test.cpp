@@ -1,6 +1,8 @@
 // Several processes on one file at once: counters incremented with a
 // read-update loop lose no increment, status 80 shows when a record changed
-// under a reader, and the index stays what a rebuild would make.
+// under a reader, and the index stays what a rebuild would make; an index
+// changed under a reader by another program is an error, never a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -127,6 +129,50 @@ int WaitBounded(pid_t pid, int seconds) {
   return -1;
 }
 
+// Child processes that each run `work(child)` and send its report (a plain
+// value) back through a pipe.
+template <typename Report>
+class Children {
+ public:
+  template <typename Work>
+  void Start(int count, Work work) {
+    for (int child = 0; child < count; ++child) {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(fds[0]);
+        const Report report = work(child);
+        const ssize_t written = ::write(fds[1], &report, sizeof report);
+        ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+      }
+      ::close(fds[1]);
+      pids_.push_back(pid);
+      pipes_.push_back(fds[0]);
+    }
+  }
+  // Waits for each child at most `seconds` and gathers the reports of
+  // those that ended well (a failure is reported as a test failure).
+  std::vector<Report> Finish(int seconds) {
+    std::vector<Report> reports;
+    for (std::size_t child = 0; child < pids_.size(); ++child) {
+      const int status = WaitBounded(pids_[child], seconds);
+      Report report{};
+      const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                              ::read(pipes_[child], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+      EXPECT_TRUE(ended_well) << "child " << child;
+      ::close(pipes_[child]);
+      if (ended_well) reports.push_back(report);
+    }
+    return reports;
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+  std::vector<int> pipes_;
+};
+
 TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   ScratchDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
@@ -138,31 +184,14 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
       ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
     }
   }
-  std::vector<pid_t> pids;
-  std::vector<int> pipes;
-  for (int child = 0; child < kChildren; ++child) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      const ChildReport report = RunChild(dir.path(), child);
-      const ssize_t written = ::write(fds[1], &report, sizeof report);
-      ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    pids.push_back(pid);
-    pipes.push_back(fds[0]);
-  }
+  Children<ChildReport> children;
+  children.Start(kChildren, [&](int child) { return RunChild(dir.path(), child); });
+  const std::vector<ChildReport> reports = children.Finish(120);
+  ASSERT_EQ(reports.size(), static_cast<std::size_t>(kChildren));
   ChildReport total;
   std::vector<long> live(kChildren, 0);
   for (int child = 0; child < kChildren; ++child) {
-    const int status = WaitBounded(pids[child], 120);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child;
-    ChildReport report;
-    ASSERT_EQ(::read(pipes[child], &report, sizeof report), static_cast<ssize_t>(sizeof report));
-    ::close(pipes[child]);
+    const ChildReport& report = reports[child];
     EXPECT_EQ(report.failures, 0) << "child " << child;
     total.increments += report.increments;
     total.changed += report.changed;
@@ -183,6 +212,152 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   // With eight writers on five records, readers must have met changes.
   EXPECT_GT(total.changed, 0);
   EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
+}
+
+// Eight processes keep writing one file; a ninth asks for the file to
+// itself (op 19). The hold is granted, nothing changes the file while it
+// lasts, and after op 20 the writers go on with no error.
+TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), CounterEntry());
+  const std::string stop = dir.File("STOP");
+  struct WriterReport {
+    long writes = 0;
+    long failures = 0;
+  };
+  Children<WriterReport> writers;
+  writers.Start(kChildren, [&](int child) {
+    WriterReport report;
+    Session s(dir.path(), "COUNTS", /*sync=*/false, /*hold_wait_ms=*/30000);
+    if (s.Op(kOpOpen) != kStatusOk) ++report.failures;
+    for (int n = 0; report.failures == 0 && ::access(stop.c_str(), F_OK) != 0; ++n) {
+      const std::string code = "W" + std::to_string(child) + "-" + std::to_string(n % 50);
+      s.Buffer() = Rec(code, "", 0);
+      const int found = s.Op(kOpGetEqual);
+      s.Buffer() = Rec(code, "G" + std::to_string(child), n);
+      const int status = s.Op(found == kStatusOk ? kOpUpdate : kOpInsert);
+      if (status != kStatusOk || s.call().error_number != 0) ++report.failures;
+      ++report.writes;
+    }
+    return report;
+  });
+  auto sleep_ms = [](int ms) {
+    struct timespec ts {ms / 1000, (ms % 1000) * 1000L * 1000L};
+    ::nanosleep(&ts, nullptr);
+  };
+  sleep_ms(300);
+  Session holder(dir.path(), "COUNTS", false, /*hold_wait_ms=*/5000);
+  ASSERT_EQ(holder.Op(kOpOpen), kStatusOk);
+  holder.call().file_name = std::string(1, '\6') + "COUNTS";
+  const int held = holder.Op(kOpLockName);
+  std::string data, index;
+  bool unchanged = false;
+  if (held == kStatusOk) {
+    data = testing::ReadFile(dir.File("COUNTS.DAT"));
+    index = testing::ReadFile(dir.File("COUNTS.IDX"));
+    sleep_ms(200);
+    unchanged = data == testing::ReadFile(dir.File("COUNTS.DAT")) && index == testing::ReadFile(dir.File("COUNTS.IDX"));
+    holder.Op(kOpUnlockName);
+  }
+  sleep_ms(200);
+  const bool written_after = index != testing::ReadFile(dir.File("COUNTS.IDX"));
+  testing::WriteFile(stop, "");
+  for (const WriterReport& report : writers.Finish(60)) {
+    EXPECT_EQ(report.failures, 0);
+    EXPECT_GT(report.writes, 0);
+  }
+  ASSERT_EQ(held, kStatusOk) << "the hold was never granted";
+  EXPECT_TRUE(unchanged) << "the file changed while it was held";
+  EXPECT_TRUE(written_after) << "the writers did not go on after the hold";
+  EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COUNTS", testing::SpecOf(CounterEntry())), "");
+}
+
+// Another process truncates the index in place, copies bytes over it in
+// place (as a copy program does: empty the file, then write), and renames
+// another file over it, while a reader keeps reading. Each read answers a
+// status or the damaged-index error, never a signal, and once the index is
+// whole again the reads succeed again.
+TEST(DataManagerProcesses, IndexChangedUnderAReaderIsAnErrorNeverASignal) {
+  ScratchDir dir;
+  testing::CreateFile(dir.path(), CounterEntry());
+  {
+    Session s(dir.path(), "COUNTS");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    for (int c = 0; c < 300; ++c) {
+      s.Buffer() = Rec("C" + std::to_string(c), "G" + std::to_string(c % 3), c);
+      ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+    }
+  }
+  const std::string idx = dir.File("COUNTS.IDX");
+  const std::string good = testing::ReadFile(idx);
+  const std::string done = dir.File("DONE");
+  const pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    Session s(dir.path(), "COUNTS");
+    if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
+    std::mt19937 rng(5);
+    // A record by its key, then a step each way along the other key: 0
+    // when all went well.
+    auto read_some = [&] {
+      int failed = 0;
+      auto check = [&] {
+        // Exit status 100 + any other error number.
+        const int error = s.call().error_number;
+        if (error != 0 && error != kErrorIndexCorrupt) ::_exit(100 + error % 100);
+        if (error != 0) ++failed;
+      };
+      s.Buffer() = Rec("C" + std::to_string(rng() % 300), "", 0);
+      if (s.Op(kOpGetEqual) != kStatusOk) ++failed;
+      check();
+      s.Op(kOpNext, 1);
+      check();
+      s.Op(kOpPrevious, 1);
+      check();
+      return failed;
+    };
+    int errors = 0;
+    while (::access(done.c_str(), F_OK) != 0) errors += read_some() > 0 ? 1 : 0;
+    // The index was whole again before DONE came.
+    for (int i = 0; i < 100; ++i) {
+      if (read_some() != 0) ::_exit(4);
+    }
+    ::_exit(errors > 0 ? 0 : 5);  // 5: the reader never met the damage
+  }
+  auto pause = [] {
+    struct timespec ts {0, 20 * 1000 * 1000};
+    ::nanosleep(&ts, nullptr);
+  };
+  auto in_place = [&](const std::string& bytes) {
+    const int fd = ::open(idx.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  std::string garbage = good;
+  for (std::size_t at = 256; at < garbage.size(); ++at) garbage[at] = static_cast<char>(at * 13);
+  pause();
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(::truncate(idx.c_str(), 0), 0);
+    pause();
+    in_place(good);
+    pause();
+    ASSERT_EQ(::truncate(idx.c_str(), 300), 0);
+    pause();
+    in_place(garbage);
+    pause();
+    testing::WriteFile(idx + ".NEW", good.substr(0, 256));
+    ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
+    pause();
+    testing::WriteFile(idx + ".NEW", good);
+    ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
+    pause();
+  }
+  testing::WriteFile(done, "");
+  const int status = WaitBounded(reader, 60);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "reader killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

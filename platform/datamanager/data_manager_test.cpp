@@ -12,6 +12,7 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/index/index_check.h"
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -416,6 +417,107 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
 
+// Levels of the index a rebuild writes over `entries` leaf entries at B
+// entries a block: the leaf level and at least one upper level.
+int RebuildDepth(int entries, int per_block) {
+  int blocks = (entries + per_block - 1) / per_block;
+  int depth = 1;
+  do {
+    blocks = (blocks + per_block - 1) / per_block;
+    ++depth;
+  } while (blocks > 1);
+  return depth;
+}
+
+// Keys so wide that a block holds two or three entries (B = INT(253 /
+// (W + 2))): long runs of ascending and of descending keys, as new job
+// numbers come, leave a tree about as deep as a rebuild's, and the file
+// opens again.
+TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
+  for (int width : {124, 100, 83, 82, 61}) {
+    SCOPED_TRACE("key width " + std::to_string(width));
+    ScratchDir dir;
+    ix::XqidxDescription entry;
+    entry.name = "WIDE";
+    entry.record_length = width + 6;
+    entry.description = "wide keys";
+    entry.keys = {ix::SegmentList{{1, width}}};
+    testing::CreateFile(dir.path(), entry);
+    Session s(dir.path(), "WIDE");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    auto record = [&](int n) {
+      std::string r(static_cast<std::size_t>(width + 6), ' ');
+      const std::string code = "K" + std::to_string(100000 + n);
+      r.replace(0, code.size(), code);
+      r.replace(static_cast<std::size_t>(width), 6, std::to_string(100000 + n));
+      return r;
+    };
+    const int kRun = 300;
+    for (int i = 0; i < 2 * kRun; ++i) {
+      // Ascending from the middle, then descending from below it.
+      s.Buffer() = record(i < kRun ? 50000 + i : 50000 - (i - kRun) - 1);
+      ASSERT_EQ(s.Op(kOpInsert), kStatusOk) << "insert " << i;
+      ASSERT_EQ(s.call().error_number, 0) << "insert " << i;
+    }
+    Session again(dir.path(), "WIDE");
+    ASSERT_EQ(again.Op(kOpOpen), kStatusOk);
+    EXPECT_EQ(again.call().record_position, 2 * kRun);  // the first took the empty record
+    EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "WIDE", testing::SpecOf(entry)), "");
+    const int per_block = 253 / (width + 2);
+    EXPECT_LE(ix::CheckIndexFile(dir.File("WIDE.IDX")).depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
+  }
+}
+
+// The record numbers of leaf entries: within the data file, and 0 only in
+// an end entry. Whatever the index checker refuses, open refuses too.
+TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
+  {
+    auto s_owner = Open();
+    Session& s = *s_owner;
+    for (int i = 0; i < 150; ++i) Insert(s, Rec("C" + std::to_string(100 + i), "0001", "G" + std::to_string(i % 4)));
+  }
+  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const int width = testing::SpecOf(JobEntry()).key_width;
+  // Where the record number of each leaf entry lies in the file.
+  std::vector<std::size_t> fields;
+  for (std::size_t at = kBlockSize; at < good.size(); at += kBlockSize) {
+    const auto block = ix::DecodeTreeBlock(std::string_view(good).substr(at, kBlockSize), width);
+    if (!block.ok() || !block.value->IsLeaf()) continue;
+    for (std::size_t i = 0; i < block.value->entries.size(); ++i) fields.push_back(at + 3 + i * (width + 2) + width);
+  }
+  ASSERT_GT(fields.size(), 150u);
+  auto with_record = [&](std::size_t field, std::uint16_t record) {
+    std::string bad = good;
+    bad[field] = static_cast<char>(record & 0xFF);
+    bad[field + 1] = static_cast<char>(record >> 8);
+    return bad;
+  };
+  auto opens = [&](const std::string& index) {
+    WriteFile(dir_.File("JOBS.IDX"), index);
+    Session s(dir_.path(), "JOBS");
+    const int status = s.Op(kOpOpen);
+    EXPECT_EQ(s.call().error_number, 0);
+    return status;
+  };
+  // Entry 10 belongs to key 0 (unique keys: its number does not decide
+  // its place): past the data file, or 0 outside an end entry.
+  for (std::uint16_t record : {151, 152, 0xFFFF, 0}) {
+    SCOPED_TRACE(record);
+    const std::string bad = with_record(fields[10], record);
+    ASSERT_FALSE(ix::CheckIndexImage(bad).ok);
+    EXPECT_EQ(opens(bad), kStatusBadIndex);
+  }
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::string bad = with_record(fields[rng() % fields.size()], static_cast<std::uint16_t>(rng() % 160));
+    const ix::IndexCheckResult check = ix::CheckIndexImage(bad);
+    if (!check.ok) {
+      EXPECT_EQ(opens(bad), kStatusBadIndex) << check.error;
+    }
+  }
+  EXPECT_EQ(opens(good), kStatusOk);
+}
+
 TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
   {
     auto s_owner = Open();
@@ -438,6 +540,8 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
     Session s(dir_.path(), "JOBS");
     if (s.Op(kOpOpen) != kStatusOk) continue;
     ++opened;
+    const ix::IndexCheckResult check = ix::CheckIndexImage(bad);
+    EXPECT_TRUE(check.ok) << "opened an index the checker refuses: " << check.error;
     // Whatever the damage let through, reads answer with a status or a
     // fatal error number.
     for (int key = 0; key < 2; ++key) {
@@ -498,6 +602,29 @@ TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
     EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));
   }
   EXPECT_EQ(Consistency(), "");
+}
+
+// Another program copies the index of another file over this one in place
+// (same file, new bytes): the next read meets a layout that is not the
+// file's and stops with the damaged-index error; its own index copied back
+// makes the reads good again.
+TEST_F(DataManagerTest, IndexOfAnotherLayoutCopiedInPlaceIsAFatalError) {
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 30; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
+  ix::XqidxDescription other = JobEntry();
+  other.name = "OTHER";  // the same keys over longer records
+  other.record_length = 2 * kLength;
+  testing::CreateFile(dir_.path(), other);
+  const std::string own = ReadFile(dir_.File("JOBS.IDX"));
+  WriteFile(dir_.File("JOBS.IDX"), ReadFile(dir_.File("OTHER.IDX")));
+  s.Buffer() = Rec("C7", "0001", "");
+  s.Op(kOpGetEqual);
+  EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
+  WriteFile(dir_.File("JOBS.IDX"), own);
+  s.Buffer() = Rec("C7", "0001", "");
+  EXPECT_EQ(s.Op(kOpGetEqual), kStatusOk);
+  EXPECT_EQ(s.call().error_number, 0);
 }
 
 TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {

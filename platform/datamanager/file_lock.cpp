@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/datamanager/file_io.h"
@@ -26,7 +27,7 @@ bool TryLock(int fd, short type, off_t start, off_t length) {
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
-    ThrowIo("lock");
+    ThrowIo("lock", errno);
   }
   return true;
 }
@@ -34,7 +35,7 @@ bool TryLock(int fd, short type, off_t start, off_t length) {
 void WaitLock(int fd, short type, off_t start, off_t length) {
   struct flock lock = MakeLock(type, start, length);
   while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("lock");
+    if (errno != EINTR) ThrowIo("lock", errno);
   }
 }
 
@@ -50,17 +51,35 @@ void SleepMs(int ms) {
   }
 }
 
-// Retries a non-blocking lock with short sleeps until wait_ms has passed.
-bool TryLockFor(int fd, short type, off_t start, off_t length, int wait_ms) {
-  if (TryLock(fd, type, start, length)) return true;
+// Whether another description holds the byte exclusively (a hold held or
+// asked for, on the intent byte).
+bool HeldByOther(int fd, off_t byte) {
+  struct flock lock = MakeLock(F_RDLCK, byte, 1);
+  while (::fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+    if (errno != EINTR) ThrowIo("lock", errno);
+  }
+  return lock.l_type != F_UNLCK;
+}
+
+// Retries `attempt` with short sleeps until wait_ms has passed.
+template <typename Attempt>
+bool RetryFor(int wait_ms, Attempt attempt) {
+  if (attempt()) return true;
   const long long deadline = NowMs() + wait_ms;
   int pause = 1;
   while (NowMs() < deadline) {
     SleepMs(pause);
-    if (TryLock(fd, type, start, length)) return true;
+    if (attempt()) return true;
     if (pause < 20) ++pause;
   }
   return false;
+}
+
+void Unlock(int fd, off_t start, off_t length) {
+  struct flock lock = MakeLock(F_UNLCK, start, length);
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINTR) ThrowIo("unlock", errno);
+  }
 }
 
 }  // namespace
@@ -68,9 +87,16 @@ bool TryLockFor(int fd, short type, off_t start, off_t length, int wait_ms) {
 bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms) {
   const short type = mode == LockMode::kShared ? F_RDLCK : F_WRLCK;
   if (check_hold) {
-    // Readers usually get both bytes in one call.
-    if (mode == LockMode::kShared && TryLock(fd, F_RDLCK, kHoldByte, 2)) return true;
-    if (!TryLockFor(fd, F_RDLCK, kHoldByte, 1, wait_ms)) return false;
+    // Behind a hold asked for, then past the hold byte; readers usually
+    // get the hold and access bytes in one call.
+    bool both = false;
+    const bool in = RetryFor(wait_ms, [&] {
+      if (HeldByOther(fd, kIntentByte)) return false;
+      both = mode == LockMode::kShared && TryLock(fd, F_RDLCK, kHoldByte, 2);
+      return both || TryLock(fd, F_RDLCK, kHoldByte, 1);
+    });
+    if (!in) return false;
+    if (both) return true;
   }
   WaitLock(fd, type, kAccessByte, 1);
   return true;
@@ -80,20 +106,16 @@ void ChangeAccess(int fd, LockMode mode) {
   WaitLock(fd, mode == LockMode::kShared ? F_RDLCK : F_WRLCK, kAccessByte, 1);
 }
 
-void ReleaseAccess(int fd) {
-  struct flock lock = MakeLock(F_UNLCK, kHoldByte, 2);
-  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("unlock");
-  }
+void ReleaseAccess(int fd) { Unlock(fd, kHoldByte, 2); }
+
+bool AcquireHold(int fd, int wait_ms) {
+  const long long deadline = NowMs() + wait_ms;
+  if (!RetryFor(wait_ms, [&] { return TryLock(fd, F_WRLCK, kIntentByte, 1); })) return false;
+  const int left = static_cast<int>(std::max(0LL, deadline - NowMs()));
+  if (RetryFor(left, [&] { return TryLock(fd, F_WRLCK, kHoldByte, 1); })) return true;
+  Unlock(fd, kIntentByte, 1);
+  return false;
 }
 
-bool AcquireHold(int fd, int wait_ms) { return TryLockFor(fd, F_WRLCK, kHoldByte, 1, wait_ms); }
-
-void ReleaseHold(int fd) {
-  struct flock lock = MakeLock(F_UNLCK, kHoldByte, 1);
-  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("unlock");
-  }
-}
 
 }  // namespace platform::datamanager

@@ -69,7 +69,7 @@ void IndexStore::LoadAll() {
   ++generation_;
   ++serial_;
   std::vector<unsigned char> all(static_cast<std::size_t>(size));
-  ReadExactlyAt(fd_, all.data(), all.size(), 0);
+  if (ReadAt(fd_, all.data(), all.size(), 0) != all.size()) Corrupt("index shorter than its blocks");
   for (std::uint32_t n = 1; n <= block_count_; ++n) {
     std::memcpy(blocks_[n].data(), all.data() + static_cast<std::size_t>(n - 1) * kBlockSize, kBlockSize);
     loaded_[n] = 1;
@@ -80,7 +80,9 @@ void IndexStore::LoadAll() {
 const unsigned char* IndexStore::Read(std::uint32_t number) {
   if (number < 1 || number > block_count_) Corrupt("block number out of range");
   if (!loaded_[number]) {
-    ReadExactlyAt(fd_, Slot(number), kBlockSize, static_cast<off_t>(number - 1) * kBlockSize);
+    // Another program may have shortened the file since its size was taken.
+    if (ReadAt(fd_, Slot(number), kBlockSize, static_cast<off_t>(number - 1) * kBlockSize) != kBlockSize)
+      Corrupt("index shorter than its blocks");
     loaded_[number] = 1;
     ++loads_;
   }

@@ -201,6 +201,12 @@ void KeyTree::Remove(const EntryTarget& entry) {
 void KeyTree::Store(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count) {
   const std::uint32_t n = path.block[level];
   if (count > per_block_) {
+    // With two entries a block a split of three leaves one half full, and
+    // a run of inserts into it would split it again and again, each time up
+    // to the root: a neighbour with room takes the extra entry instead.
+    const bool split_leaves_a_full_half = count - count / 2 >= per_block_;
+    if (split_leaves_a_full_half && level > 0 && ShiftToNeighbour(path, level, kind, entries, count)) return;
+    if (level == 0 && path.depth + 1 > kMaxTreeDepth) throw ProgramError(kErrorIndexFull, "index tree too deep");
     // Split: the left half moves to a new block, the right half stays, so
     // the upper entry naming this block keeps its key.
     const int left = count / 2;
@@ -251,6 +257,52 @@ void KeyTree::Store(TreePath& path, int level, unsigned char kind, const unsigne
     std::memcpy(tmp + pi * entry_, last, width_);
     Store(path, level - 1, kUpper, tmp, pc);
   }
+}
+
+// Moves the first entry of an overfull block to the end of its left
+// neighbour, or its last entry to the front of its right neighbour, when
+// that neighbour has room (the emptier one first); then fixes the upper
+// keys. False when neither has room.
+bool KeyTree::ShiftToNeighbour(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count) {
+  const std::uint32_t n = path.block[level];
+  const unsigned char* parent = Node(path.block[level - 1]);
+  const int pc = Count(parent);
+  const int pi = path.index[level - 1];
+  auto room_in = [&](int index) {
+    if (index < 0 || index >= pc) return -1;
+    const unsigned char* b = Node(EntryRecord(Entry(parent, index)));
+    if (b[0] != kind) Corrupt("uneven tree");
+    const int c = Count(b);
+    parent = Node(path.block[level - 1]);
+    return c < per_block_ ? per_block_ - c : -1;
+  };
+  const int left_room = room_in(pi - 1);
+  const int right_room = room_in(pi + 1);
+  if (left_room < 0 && right_room < 0) return false;
+  const bool to_left = left_room >= right_room;
+  const int si = to_left ? pi - 1 : pi + 1;
+  const std::uint32_t s = EntryRecord(Entry(parent, si));
+  unsigned char ptmp[kScratch];
+  std::memcpy(ptmp, Entry(parent, 0), static_cast<std::size_t>(pc) * entry_);
+  const unsigned char* sb = Node(s);
+  const int sc = Count(sb);
+  unsigned char moved[kScratch];
+  if (to_left) {
+    std::memcpy(moved, Entry(sb, 0), static_cast<std::size_t>(sc) * entry_);
+    std::memcpy(moved + sc * entry_, entries, entry_);
+    WriteNode(s, kind, moved, sc + 1);
+    WriteNode(n, kind, entries + entry_, count - 1);
+    std::memcpy(ptmp + si * entry_, entries, width_);
+    std::memcpy(ptmp + pi * entry_, entries + (count - 1) * entry_, width_);
+  } else {
+    std::memcpy(moved, entries + (count - 1) * entry_, entry_);
+    std::memcpy(moved + entry_, Entry(sb, 0), static_cast<std::size_t>(sc) * entry_);
+    WriteNode(s, kind, moved, sc + 1);
+    WriteNode(n, kind, entries, count - 1);
+    std::memcpy(ptmp + pi * entry_, entries + (count - 2) * entry_, width_);
+  }
+  Store(path, level - 1, kUpper, ptmp, pc);
+  return true;
 }
 
 void KeyTree::Rebalance(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count) {
@@ -319,7 +371,7 @@ void KeyTree::ShrinkRoot() {
   }
 }
 
-std::string KeyTree::CheckWhole() {
+std::string KeyTree::CheckWhole(std::uint32_t record_count, const std::vector<std::string>& end_keys) {
   try {
     const std::uint32_t count = store_.BlockCount();
     std::vector<std::uint8_t> seen(count + 1, 0);
@@ -356,6 +408,12 @@ std::string KeyTree::CheckWhole() {
         if (leaf_depth != item.depth) return "leaves at different depths";
         for (int i = 0; i < c; ++i) {
           const unsigned char* e = Entry(b, i);
+          const std::uint16_t record = EntryRecord(e);
+          if (record > record_count) return "entry names a record beyond the data file";
+          if (record == 0 && std::none_of(end_keys.begin(), end_keys.end(), [&](const std::string& k) {
+                return std::memcmp(e, k.data(), width_) == 0;
+              }))
+            return "entry with record number 0 is not an end entry";
           if (!previous.empty()) {
             const EntryTarget prev{previous.data(), LoadU16(previous.data() + width_)};
             if (CompareEntry(e, prev) <= 0) return "entries out of order";

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/datamanager/index_store.h"
 
 namespace platform::datamanager {
 
-inline constexpr int kMaxTreeDepth = 20;
+// Levels from the root to the leaves at most. A rebuild's tree of 65535
+// blocks at two entries a block has 17; the DataManager's own may be a few
+// deeper. An insert that would pass it is the index-full error.
+inline constexpr int kMaxTreeDepth = 32;
 
 // What a search compares entries with: key text (W bytes) and a record number.
 struct EntryTarget {
@@ -61,8 +65,10 @@ class KeyTree {
 
   // Checks the whole tree from the root (open check): block kinds and sizes,
   // the same depth for every leaf, entries in order, upper keys equal to
-  // their block's last key, every block met once. Empty when sound.
-  std::string CheckWhole();
+  // their block's last key, every block met once, every leaf entry naming a
+  // record 1..record_count or, with record 0, one of the end entries
+  // (end_keys, W bytes each; the final one last). Empty when sound.
+  std::string CheckWhole(std::uint32_t record_count, const std::vector<std::string>& end_keys);
 
  private:
   const unsigned char* Node(std::uint32_t number);
@@ -76,6 +82,7 @@ class KeyTree {
   // Puts new contents into the block at path level, splitting, merging and
   // fixing the upper keys above it as needed.
   void Store(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
+  bool ShiftToNeighbour(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
   void Rebalance(TreePath& path, int level, unsigned char kind, const unsigned char* entries, int count);
   void ShrinkRoot();
 

@@ -2,11 +2,9 @@
 // its dictionary entry, closing and the reset of every file and hold.
 #include "platform/datamanager/data_manager_impl.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
@@ -90,6 +88,8 @@ int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& s
   auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));
   if (!header.ok()) return kStatusBadIndex;
   f->spec = ix::FileSpecFromHeader(*header.value, upper_case);
+  f->layout_bytes = LayoutBytes(h);
+  f->layout_generation = f->store.Generation();
   f->record_length = f->spec.record_length;
   f->width = f->spec.key_width;
   f->records.Configure(f->dat.get(), f->record_length);
@@ -99,7 +99,9 @@ int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& s
   const off_t count = size / f->record_length;
   if (count > 65535 || count != header.value->data_record_count) return kStatusBadIndex;
   f->tree.emplace(f->store, f->width);
-  if (!f->tree->CheckWhole().empty()) return kStatusBadIndex;
+  std::vector<std::string> end_keys = ix::EndEntryKeys(f->spec);
+  end_keys.push_back(ix::FinalEndEntryKey(f->width));
+  if (!f->tree->CheckWhole(static_cast<std::uint32_t>(count), end_keys).empty()) return kStatusBadIndex;
   std::string problem;
   for (std::uint16_t r : ListFreeRecords(f->store, problem)) {
     if (r == 0 || r > count) return kStatusBadIndex;
@@ -249,7 +251,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   const std::string dat_path = PathOf(name, ".DAT");
   const std::string idx_path = PathOf(name, ".IDX");
   Fd dat = OpenReadWrite(dat_path, true);
-  if (!dat.valid()) ThrowIo("create data file");
+  if (!dat.valid()) ThrowIo("create data file", errno);
   const bool check_hold = holds.count(name) == 0;
   if (!AcquireAccess(dat.get(), LockMode::kExclusive, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
   struct Release {
@@ -269,8 +271,8 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   const std::string image = index::EmptyIndexImage(spec);
   const std::string tmp_path = idx_path + ".NEW";
   {
-    Fd tmp(::open(tmp_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!tmp.valid()) ThrowIo("create index file");
+    Fd tmp;
+    if (const int error = io::Open(tmp_path, io::OpenMode::kReplace, tmp)) ThrowIo("create index file", error);
     WriteAt(tmp.get(), image.data(), image.size(), 0);
     if (options.sync) SyncData(tmp.get());
   }
@@ -278,7 +280,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   const std::string empty(static_cast<std::size_t>(spec.record_length), '\0');
   WriteAt(dat.get(), empty.data(), empty.size(), 0);
   if (options.sync) SyncData(dat.get());
-  if (::rename(tmp_path.c_str(), idx_path.c_str()) != 0) ThrowIo("install index file");
+  if (const int error = io::Rename(tmp_path, idx_path)) ThrowIo("install index file", error);
   return kStatusOk;
 }
 

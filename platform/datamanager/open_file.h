@@ -58,6 +58,10 @@ struct OpenFile {
   // When the lock last proved the caches and the files' names.
   std::int64_t proved_ms = 0;
   platform::index::IndexFileSpec spec;
+  // The header bytes that carry the layout (W at 5-6, 32-255), and the
+  // index cache generation they were last compared under.
+  std::string layout_bytes;
+  std::uint64_t layout_generation = ~0ULL;
   int record_length = 0;
   int width = 0;
   IndexStore store;

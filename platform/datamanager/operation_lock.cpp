@@ -2,6 +2,8 @@
 // files followed when replaced under their names, the caches proved.
 #include "platform/datamanager/data_manager_impl.h"
 
+#include <cerrno>
+
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/journal.h"
 #include "platform/index/index_format.h"
@@ -42,7 +44,9 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     if (mode == LockMode::kShared) ChangeAccess(f.dat.get(), LockMode::kShared);
   }
   f.store.Refresh();
-  if (index_replaced) CheckSameLayout(f);
+  // A header that changed may come from another file's index, renamed over
+  // this one or copied over it in place.
+  if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
   f.proved_ms = MonotonicMs();
   // Under the lock no write is running: an even signal now stands for the
   // state the caches hold.
@@ -63,7 +67,7 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
 bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
   if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
     Fd fresh = OpenReadWrite(f.dat_path);
-    if (!fresh.valid()) ThrowIo("reopen data file");
+    if (!fresh.valid()) ThrowIo("reopen data file", errno);
     ReleaseAccess(f.dat.get());
     f.dat = std::move(fresh);
     f.dat_id = IdOfFd(f.dat.get());
@@ -74,7 +78,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   }
   if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return false;
   Fd fresh = OpenReadWrite(f.idx_path);
-  if (!fresh.valid()) ThrowIo("reopen index file");
+  if (!fresh.valid()) ThrowIo("reopen index file", errno);
   f.idx = std::move(fresh);
   f.idx_id = IdOfFd(f.idx.get());
   f.store.SetFile(f.idx.get());
@@ -84,12 +88,21 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   return true;
 }
 
-// A replaced index must describe the same records and keys.
+std::string DataManager::Impl::LayoutBytes(const unsigned char* header) {
+  return std::string(AsView(header + 5, 2)) + std::string(AsView(header + 32, kBlockSize - 32));
+}
+
+// A changed or replaced index must describe the same records and keys.
 void DataManager::Impl::CheckSameLayout(OpenFile& f) {
-  auto header = ix::DecodeIndexHeader(AsView(f.store.Header(), kBlockSize));
+  const unsigned char* h = f.store.Header();
+  f.layout_generation = f.store.Generation();
+  std::string bytes = LayoutBytes(h);
+  if (bytes == f.layout_bytes) return;
+  auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));
   if (!header.ok()) throw ProgramError(kErrorIndexCorrupt, "replaced index: " + header.error);
   const ix::IndexFileSpec spec = ix::FileSpecFromHeader(*header.value, f.spec.upper_case);
   if (!(spec == f.spec)) throw ProgramError(kErrorIndexCorrupt, "replaced index of another layout");
+  f.layout_bytes = std::move(bytes);
 }
 
 }  // namespace platform

@@ -134,7 +134,10 @@ bool DataManager::Impl::CachesCurrent(OpenFile& f) {
   if (MonotonicMs() - f.proved_ms > kTrustReplaceMs) return false;
   if (f.signal.usable()) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    return f.signal_valid && !f.store.InTransaction() && f.signal.Counter() == f.signal_seen && !f.signal.Held();
+    std::uint64_t counter = 0;
+    bool held = true;
+    return f.signal_valid && !f.store.InTransaction() && f.signal.Read(counter, held) && counter == f.signal_seen &&
+           !held;
   }
   if (f.signal.network()) return false;
   return f.store.StillCurrent();

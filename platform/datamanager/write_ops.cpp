@@ -2,6 +2,8 @@
 // over the data file and its index.
 #include "platform/datamanager/data_manager_impl.h"
 
+#include <cerrno>
+
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
 #include "platform/datamanager/journal.h"
@@ -43,7 +45,7 @@ void DataManager::Impl::Commit(OpenFile& f, std::uint32_t record_count_before) {
   }
   if (!f.jnl.valid()) {
     f.jnl = OpenReadWrite(f.jnl_path, true);
-    if (!f.jnl.valid()) ThrowIo("journal open");
+    if (!f.jnl.valid()) ThrowIo("journal open", errno);
     // The journal's name must survive a power loss as well as its bytes.
     if (options.sync) SyncDirectory(options.data_dir.empty() ? "." : options.data_dir);
   }

@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
 
 namespace platform {
 namespace {
+
+using io::kDosAccessDenied;
+using io::kDosFileNotFound;
+using io::kDosOk;
+using io::kDosPathNotFound;
 
 class FileExistsTest : public ::testing::Test {
  protected:

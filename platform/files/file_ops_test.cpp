@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
 #include "platform/files/text_file.h"
 
 namespace platform {
 namespace {
+
+using io::kDosAccessDenied;
+using io::kDosFileNotFound;
+using io::kDosOk;
 
 class FileOpsTest : public ::testing::Test {
  protected:

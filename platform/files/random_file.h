@@ -5,12 +5,15 @@
 // A record past the end of the file reads as all zero bytes (ReadRecord
 // returns false); a partial record at the end reads as its bytes followed by
 // zeros. Writing past the end extends the file, the gap reading as zeros.
-// Faults are raised as ProgramError with the numbers of file_errors.h.
+// Faults are raised as ProgramError with the file error numbers of
+// program_error.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/io/host_file.h"
 
 namespace platform {
 
@@ -25,17 +28,14 @@ class RandomFile {
 
   RandomFile() = default;
   RandomFile(std::string_view dos_name, int record_length, Mode mode);
-  ~RandomFile();
-  RandomFile(RandomFile&& other) noexcept;
-  RandomFile& operator=(RandomFile&& other) noexcept;
-  RandomFile(const RandomFile&) = delete;
-  RandomFile& operator=(const RandomFile&) = delete;
+  RandomFile(RandomFile&& other) noexcept = default;
+  RandomFile& operator=(RandomFile&& other) noexcept = default;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.is_open(); }
   int record_length() const { return record_length_; }
-  const std::string& host_path() const { return host_path_; }
+  const std::string& host_path() const { return file_.path(); }
   // The host file descriptor, for callers that lock the file.
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
 
   // Record n (n >= 1) into out (resized to the record length). True when the
   // whole record was in the file.
@@ -53,9 +53,8 @@ class RandomFile {
   void Close();
 
  private:
-  int fd_ = -1;
+  io::File file_;
   int record_length_ = 0;
-  std::string host_path_;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <limits>
 #include <unistd.h>
 
-#include "platform/files/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 
 namespace platform {

@@ -1,23 +1,15 @@
 #include "platform/files/text_file.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
-#include "platform/files/file_ops.h"
+#include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 
 namespace platform {
 namespace {
 
-[[noreturn]] void RaiseErrno(int error, const std::string& what, const std::string& path) {
-  throw ProgramError(ProgramErrorFromErrno(error), what + " " + path + ": " + std::strerror(error));
-}
+constexpr std::size_t kChunk = 64 * 1024;
 
 std::string CheckedHostPath(std::string_view dos_name) {
   if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) {
@@ -26,141 +18,128 @@ std::string CheckedHostPath(std::string_view dos_name) {
   return HostPath(dos_name);
 }
 
-// The mode a replacing file gets: the old file's, else what a plain create
-// would give under the current umask.
-mode_t ReplacementMode(const std::string& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-std::string TempTemplateFor(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + base + ".new.XXXXXX";
-}
-
 }  // namespace
 
 // ---- TextReader
 
-TextReader::TextReader(std::string_view dos_name) {
-  const std::string path = CheckedHostPath(dos_name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno(errno, "open", path);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw ProgramError(kErrorPermissionDenied, "open " + path + ": a directory");
-  }
-  file_ = ::fdopen(fd, "rb");
-  if (file_ == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    RaiseErrno(error, "open", path);
-  }
+TextReader::TextReader(std::string_view dos_name) : path_(CheckedHostPath(dos_name)) {
+  io::Fd fd;
+  if (const int error = io::Open(path_, io::OpenMode::kRead, fd)) io::RaiseFileError(error, "open", path_);
+  if (io::IsDirectory(fd.get())) throw ProgramError(kErrorPermissionDenied, "open " + path_ + ": a directory");
+  fd_ = std::move(fd);
 }
 
 TextReader::~TextReader() { Close(); }
 
-TextReader::TextReader(TextReader&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+TextReader::TextReader(TextReader&& other) noexcept
+    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), buffer_(std::move(other.buffer_)), at_(other.at_) {
+  other.buffer_.clear();
+  other.at_ = 0;
+}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
-    Close();
-    file_ = other.file_;
-    other.file_ = nullptr;
+    fd_ = std::move(other.fd_);
+    path_ = std::move(other.path_);
+    buffer_ = std::move(other.buffer_);
+    at_ = other.at_;
+    other.buffer_.clear();
+    other.at_ = 0;
   }
   return *this;
 }
 
+bool TextReader::Fill() {
+  buffer_.resize(kChunk);
+  std::size_t got = 0;
+  if (const int error = io::Read(fd_.get(), buffer_.data(), buffer_.size(), got))
+    io::RaiseFileError(error, "read", path_);
+  buffer_.resize(got);
+  at_ = 0;
+  return got > 0;
+}
+
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
-  if (file_ == nullptr) return false;
+  if (!IsOpen()) return false;
   bool any = false;
   for (;;) {
-    const int c = getc_unlocked(file_);
-    if (c == EOF) {
-      if (std::ferror(file_)) throw ProgramError(kErrorDeviceIo, "read error");
-      return any;
-    }
+    if (at_ == buffer_.size() && !Fill()) return any;
     any = true;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
+    const char* start = buffer_.data() + at_;
+    const std::size_t left = buffer_.size() - at_;
+    const void* end = std::memchr(start, '\n', left);
+    if (end == nullptr) {
+      line.append(start, left);
+      at_ = buffer_.size();
+      continue;
     }
-    line.push_back(static_cast<char>(c));
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - start);
+    line.append(start, length);
+    at_ += length + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
   }
 }
 
 bool TextReader::AtEnd() {
-  if (file_ == nullptr) return true;
-  const int c = std::getc(file_);
-  if (c == EOF) return true;
-  std::ungetc(c, file_);
-  return false;
+  if (!IsOpen()) return true;
+  return at_ == buffer_.size() && !Fill();
 }
 
 void TextReader::Close() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  fd_.Reset();
+  buffer_.clear();
+  at_ = 0;
 }
 
 // ---- TextWriter
 
 TextWriter::TextWriter(std::string_view dos_name, Mode mode) : mode_(mode), target_(CheckedHostPath(dos_name)) {
-  int fd = -1;
   if (mode == Mode::kAtomicReplace) {
-    std::string name = TempTemplateFor(target_);
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) RaiseErrno(errno, "create", name);
-    temp_ = name;
-    (void)::fchmod(fd, ReplacementMode(target_));
-  } else {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);
-    fd = ::open(target_.c_str(), flags, 0666);
-    if (fd < 0) RaiseErrno(errno, "create", target_);
+    if (const int error = io::CreateBeside(target_, temp_, fd_)) io::RaiseFileError(error, "create", target_);
+    return;
   }
-  file_ = ::fdopen(fd, mode == Mode::kAppend ? "ab" : "wb");
-  if (file_ == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    RaiseErrno(error, "create", target_);
-  }
+  const io::OpenMode open_mode = mode == Mode::kAppend ? io::OpenMode::kAppend : io::OpenMode::kReplace;
+  if (const int error = io::Open(target_, open_mode, fd_)) io::RaiseFileError(error, "create", target_);
 }
 
 TextWriter::~TextWriter() { Discard(); }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
-    : file_(other.file_), mode_(other.mode_), target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
-  other.file_ = nullptr;
+    : fd_(std::move(other.fd_)),
+      mode_(other.mode_),
+      target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      pending_(std::move(other.pending_)) {
   other.temp_.clear();
+  other.pending_.clear();
 }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     Discard();
-    file_ = other.file_;
+    fd_ = std::move(other.fd_);
     mode_ = other.mode_;
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
-    other.file_ = nullptr;
+    pending_ = std::move(other.pending_);
     other.temp_.clear();
+    other.pending_.clear();
   }
   return *this;
 }
 
+void TextWriter::Flush() {
+  const int error = io::Write(fd_.get(), pending_.data(), pending_.size());
+  pending_.clear();
+  if (error != 0) io::RaiseFileError(error, "write", target_);
+}
+
 void TextWriter::Write(std::string_view bytes) {
-  if (file_ == nullptr) throw ProgramError(kErrorDeviceIo, "write on a closed file");
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    RaiseErrno(errno, "write", target_);
-  }
+  if (!IsOpen()) throw ProgramError(kErrorDeviceIo, "write on a closed file");
+  pending_.append(bytes);
+  if (pending_.size() >= kChunk) Flush();
 }
 
 void TextWriter::WriteLine(std::string_view line) {
@@ -169,37 +148,28 @@ void TextWriter::WriteLine(std::string_view line) {
 }
 
 void TextWriter::Commit() {
-  if (file_ == nullptr) return;
-  std::FILE* file = file_;
-  file_ = nullptr;
-  int error = 0;
-  if (std::fflush(file) != 0) error = errno;
-  if (error == 0 && ::fsync(::fileno(file)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (!IsOpen()) return;
+  int error = io::Write(fd_.get(), pending_.data(), pending_.size());
+  pending_.clear();
+  if (error == 0) error = io::Sync(fd_.get());
+  if (const int closed = fd_.Close(); error == 0) error = closed;
+  if (error == 0 && !temp_.empty()) error = io::Rename(temp_, target_);
   if (error != 0) {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) io::Remove(temp_);
     temp_.clear();
-    RaiseErrno(error, "write", target_);
+    io::RaiseFileError(error, "write", target_);
   }
   if (!temp_.empty()) {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      error = errno;
-      ::unlink(temp_.c_str());
-      temp_.clear();
-      RaiseErrno(error, "replace", target_);
-    }
     temp_.clear();
-    SyncDirectoryOf(target_);
+    io::SyncDirectoryOf(target_);
   }
 }
 
 void TextWriter::Discard() noexcept {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  fd_.Reset();
+  pending_.clear();
   if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
+    io::Remove(temp_);
     temp_.clear();
   }
 }
@@ -208,23 +178,17 @@ void TextWriter::Discard() noexcept {
 
 std::string ReadWholeFile(std::string_view dos_name) {
   const std::string path = CheckedHostPath(dos_name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno(errno, "open", path);
+  io::Fd fd;
+  if (const int error = io::Open(path, io::OpenMode::kRead, fd)) io::RaiseFileError(error, "open", path);
   std::string bytes;
-  char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      RaiseErrno(error, "read", path);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + kChunk);
+    std::size_t got = 0;
+    if (const int error = io::Read(fd.get(), bytes.data() + at, kChunk, got)) io::RaiseFileError(error, "read", path);
+    bytes.resize(at + got);
+    if (got < kChunk) return bytes;
   }
-  ::close(fd);
-  return bytes;
 }
 
 void ReplaceFileAtomically(std::string_view dos_name, std::string_view bytes) {

@@ -2,9 +2,12 @@
 // Lines are bytes (CP437); 0 and 255 pass unchanged.
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
+
+#include "platform/io/host_file.h"
 
 namespace platform {
 
@@ -22,14 +25,20 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_.valid(); }
   // The next line into line; false at the end of the file.
   bool ReadLine(std::string& line);
   bool AtEnd();
   void Close();
 
  private:
-  std::FILE* file_ = nullptr;
+  // The next piece of the file into the buffer; false at its end.
+  bool Fill();
+
+  io::Fd fd_;
+  std::string path_;
+  std::string buffer_;
+  std::size_t at_ = 0;
 };
 
 // Writes a text file. kAtomicReplace writes to a temporary file in the same
@@ -50,7 +59,7 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_.valid(); }
   // The line followed by CR LF.
   void WriteLine(std::string_view line);
   // Bytes as they stand (no line end added).
@@ -61,12 +70,14 @@ class TextWriter {
   void Close() { Commit(); }
 
  private:
+  void Flush();
   void Discard() noexcept;
 
-  std::FILE* file_ = nullptr;
+  io::Fd fd_;
   Mode mode_ = Mode::kTruncate;
   std::string target_;  // host path
   std::string temp_;    // host path of the temporary file (kAtomicReplace)
+  std::string pending_;  // bytes not yet written
 };
 
 // Whole-file helpers on the same rules.

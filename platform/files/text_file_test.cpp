@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/files/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 
 namespace platform {

@@ -1,10 +1,9 @@
 #include "platform/index/index_check.h"
 
-#include <exception>
-#include <stdexcept>
 #include <vector>
 
-#include "platform/index/index_io.h"
+#include "platform/io/host_file.h"
+#include "platform/program_error.h"
 
 namespace platform::index {
 
@@ -202,9 +201,10 @@ class Checker {
 };
 
 std::string ReadWholeFile(const std::string& path) {
-  HostFile file(path, HostFile::Mode::kRead);
+  io::File file(path, io::OpenMode::kRead);
   const std::uint64_t size = file.Size();
-  if (size > 65535ull * kIndexBlockSize) throw std::runtime_error("index file larger than 65535 blocks: " + path);
+  if (size > 65535ull * kIndexBlockSize)
+    throw ProgramError(kErrorIndexFull, "index file larger than 65535 blocks: " + path);
   return file.ReadAt(0, static_cast<std::size_t>(size));
 }
 
@@ -218,7 +218,7 @@ IndexCheckResult CheckIndexFile(const std::string& path, const IndexCheckOptions
   std::string image;
   try {
     image = ReadWholeFile(path);
-  } catch (const std::exception& e) {
+  } catch (const ProgramError& e) {
     IndexCheckResult result;
     result.error = e.what();
     return result;
@@ -238,7 +238,7 @@ Decoded<std::vector<std::uint16_t>> ListFreeRecords(const std::string& path) {
   std::string image;
   try {
     image = ReadWholeFile(path);
-  } catch (const std::exception& e) {
+  } catch (const ProgramError& e) {
     return D::Fail(e.what());
   }
   const IndexCheckResult r = CheckIndexImage(image);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 #include "platform/program_error.h"
 
@@ -109,8 +108,17 @@ bool IsEmptyRecord(std::string_view record) {
   return std::all_of(record.begin(), record.end(), [](char c) { return c == 0; });
 }
 
+namespace {
+
+const KeySpec& KeyOf(const IndexFileSpec& spec, int key_number) {
+  if (key_number < 0 || key_number >= spec.KeyCount()) throw ProgramError(kErrorInternal, "no such key number");
+  return spec.keys[static_cast<std::size_t>(key_number)];
+}
+
+}  // namespace
+
 std::string KeyText(const IndexFileSpec& spec, int key_number, std::string_view record) {
-  const KeySpec& key = spec.keys.at(key_number);
+  const KeySpec& key = KeyOf(spec, key_number);
   std::string text = key.prefix;
   for (const KeySegment& s : key.segments) {
     for (int i = 0; i < s.length; ++i) {
@@ -152,7 +160,7 @@ std::string KeyEntryText(std::string_view key_text, std::uint32_t record_number)
 }
 
 std::string EndEntryKey(const IndexFileSpec& spec, int key_number) {
-  std::string text = spec.keys.at(key_number).prefix;
+  std::string text = KeyOf(spec, key_number).prefix;
   text.resize(std::max<std::size_t>(text.size(), spec.key_width), '\xFF');
   return text;
 }
@@ -323,7 +331,7 @@ IndexFileSpec FileSpecFromHeader(const IndexHeader& header, bool upper_case) {
 
 std::string EncodeFreeRecordBlock(const FreeRecordBlock& block) {
   if (block.records.size() > static_cast<std::size_t>(kFreeRecordsPerBlock))
-    throw std::invalid_argument("free-record block holds at most 125 numbers");
+    throw ProgramError(kErrorInternal, "free-record block holds at most 125 numbers");
   std::string r(kIndexBlockSize, '\0');
   r[0] = kFreeRecordKind;
   PutU16(r, 1, block.next);
@@ -348,16 +356,16 @@ Decoded<FreeRecordBlock> DecodeFreeRecordBlock(std::string_view r) {
 
 std::string EncodeTreeBlock(const TreeBlock& block, int key_width) {
   const int e = key_width + 2;
-  if (key_width < 0 || key_width > kMaxKeyWidth) throw std::invalid_argument("key width out of range");
+  if (key_width < 0 || key_width > kMaxKeyWidth) throw ProgramError(kErrorBadKeyDefinition, "key width out of range");
   if (static_cast<int>(block.entries.size()) > kBlockEntryBytes / e)
-    throw std::invalid_argument("too many entries for one block");
+    throw ProgramError(kErrorInternal, "too many entries for one block");
   std::string r(kIndexBlockSize, '\0');
   r[0] = static_cast<char>(block.kind);
   PutU16(r, 1, static_cast<std::uint16_t>(block.entries.size() * e));
   std::size_t at = 3;
   for (const IndexEntry& entry : block.entries) {
     if (static_cast<int>(entry.key.size()) != key_width)
-      throw std::invalid_argument("entry key is not W bytes");
+      throw ProgramError(kErrorInternal, "entry key is not W bytes");
     r.replace(at, key_width, entry.key);
     PutU16(r, at + key_width, entry.record);
     at += e;

@@ -43,10 +43,8 @@ inline constexpr char kFreeRecordKind = 'P';
 inline constexpr char kLeafKind = 'D';
 inline constexpr char kUpperKind = 'I';
 
-// Program errors of the index writer and the key layout.
-inline constexpr int kErrorKeyListTooLong = 121;
-inline constexpr int kErrorBadKeyDefinition = 122;
-inline constexpr int kErrorTooManyRecords = 163;
+// Program errors of the index writer and the key layout (121, 122, 163)
+// are in the table of program_error.h.
 
 // ---------------------------------------------------------------------------
 // Little-endian 16-bit fields.

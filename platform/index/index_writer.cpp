@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/index/xqidx_record.h"
+#include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
@@ -93,7 +93,8 @@ void CloseFreeChain(IndexWriter& w) {
     // The last block went out full, pointing at a block that never came.
     const std::uint64_t at = BlockOffset(static_cast<std::uint32_t>(w.free_blocks + 1));
     std::string block = w.work.ReadAt(at, kIndexBlockSize);
-    if (block.size() != static_cast<std::size_t>(kIndexBlockSize)) RaiseFileError(EIO, "short read of", w.work_index);
+    if (block.size() != static_cast<std::size_t>(kIndexBlockSize))
+      io::RaiseFileError(EIO, "short read of", w.work_index);
     PutU16(block, 1, 0);
     w.work.WriteAt(at, block);
   }
@@ -104,14 +105,14 @@ void CloseFreeChain(IndexWriter& w) {
 class SortedKeyReader {
  public:
   SortedKeyReader(const std::string& path, int record_size)
-      : file_(path, HostFile::Mode::kRead), record_size_(static_cast<std::size_t>(record_size)) {}
+      : file_(path, io::OpenMode::kRead), record_size_(static_cast<std::size_t>(record_size)) {}
 
   const char* Next() {
     if (chunk_.size() - at_ < record_size_) {
       chunk_ = file_.ReadAt(offset_, std::max<std::size_t>(1, kChunk / record_size_) * record_size_);
       offset_ += chunk_.size();
       at_ = 0;
-      if (chunk_.size() < record_size_) RaiseFileError(EIO, "sorted key file ends early:", file_.path());
+      if (chunk_.size() < record_size_) io::RaiseFileError(EIO, "sorted key file ends early:", file_.path());
     }
     const char* rec = chunk_.data() + at_;
     at_ += record_size_;
@@ -120,7 +121,7 @@ class SortedKeyReader {
 
  private:
   static constexpr std::size_t kChunk = 256 * 1024;
-  HostFile file_;
+  io::File file_;
   std::size_t record_size_;
   std::string chunk_;
   std::size_t at_ = 0;
@@ -210,17 +211,13 @@ std::uint32_t DataRecordCount(std::uint64_t file_length, int record_length) {
 IndexWriter MakeIndexWriter(const RebuildRequest& request) {
   if (request.main_slot >= request.key_slots.size()) throw ProgramError(kErrorBadKeyDefinition, "no key slots");
   IndexWriter w;
-  try {
-    w.spec = FileSpecFromSlots(request.key_slots, request.main_slot);
-  } catch (const std::out_of_range&) {
-    throw ProgramError(kErrorBadKeyDefinition, "the file's key slots run past the table");
-  }
+  w.spec = FileSpecFromSlots(request.key_slots, request.main_slot);
   if (std::string why = CheckIndexFileSpec(w.spec); !why.empty()) throw ProgramError(kErrorBadKeyDefinition, why);
   w.data_file = request.data_file;
   w.company_code = EffectiveCompanyCode(request.company_code);
-  w.work_dir = request.work_dir.empty() ? DirectoryOf(request.data_file) : request.work_dir;
+  w.work_dir = request.work_dir.empty() ? io::DirectoryOf(request.data_file) : request.work_dir;
   if (!w.work_dir.empty() && w.work_dir.back() != '/') w.work_dir += '/';
-  w.work_index = WorkIndexName(DirectoryOf(request.index_file), w.company_code);
+  w.work_index = WorkIndexName(io::DirectoryOf(request.index_file), w.company_code);
   w.sorted_file = SortedKeyFileName(w.work_dir, w.company_code);
   w.sort = request.sort ? request.sort : KeySortFunction(ExternalKeySort);
   w.sort_run_entries = request.sort_run_entries;
@@ -255,8 +252,8 @@ std::vector<SortEntry> AddKeySentinels(const IndexWriter& w) {
 }
 
 void BuildKeysAndFreeList(IndexWriter& w) {
-  RemoveFile(w.work_index);
-  w.work = HostFile(w.work_index, HostFile::Mode::kCreateTruncate);
+  io::RemoveFile(w.work_index);
+  w.work = io::File(w.work_index, io::OpenMode::kReplace);
   w.pending_free.clear();
   w.free_blocks = 0;
   w.last_free_block_full = false;
@@ -264,10 +261,10 @@ void BuildKeysAndFreeList(IndexWriter& w) {
   w.leaf_blocks = 0;
   w.root_block = 0;
 
-  std::uint64_t length = HostFile(w.data_file, HostFile::Mode::kRead).Size();
+  std::uint64_t length = io::File(w.data_file, io::OpenMode::kRead).Size();
   if (length == 0) {
     // An empty data file becomes one empty record, so that it has a free one.
-    HostFile data(w.data_file, HostFile::Mode::kReadWrite);
+    io::File data(w.data_file, io::OpenMode::kReadWrite);
     data.WriteAt(0, std::string(static_cast<std::size_t>(w.spec.record_length), '\0'));
     data.Sync();
     data.Close();
@@ -327,12 +324,12 @@ void BuildUpperLevels(IndexWriter& w) {
         const std::uint32_t count = std::min<std::uint32_t>(last - r + 1, kBlocksPerWrite);
         const std::string blocks = w.work.ReadAt(BlockOffset(r), static_cast<std::size_t>(count) * kIndexBlockSize);
         if (blocks.size() != static_cast<std::size_t>(count) * kIndexBlockSize)
-          RaiseFileError(EIO, "bad block read back from", w.work_index);
+          io::RaiseFileError(EIO, "bad block read back from", w.work_index);
         for (std::uint32_t b = 0; b < count; ++b, ++r) {
           const char* block = blocks.data() + static_cast<std::size_t>(b) * kIndexBlockSize;
           const std::size_t used = GetU16(std::string_view(block, kIndexBlockSize), 1);
           if ((block[0] != kLeafKind && block[0] != kUpperKind) || used == 0 || used % e != 0 || used / e > per_block)
-            RaiseFileError(EIO, "bad block read back from", w.work_index);
+            io::RaiseFileError(EIO, "bad block read back from", w.work_index);
           out.Add(block + 3 + used - e, static_cast<std::uint16_t>(r));
         }
       }
@@ -357,7 +354,7 @@ void WriteIndexHeader(IndexWriter& w) {
   w.work.Close();
 }
 
-void InstallNewIndex(const IndexWriter& w, const std::string& index_file) { ReplaceFile(w.work_index, index_file); }
+void InstallNewIndex(const IndexWriter& w, const std::string& index_file) { io::ReplaceFile(w.work_index, index_file); }
 
 RebuildResult RebuildIndex(const RebuildRequest& request) {
   IndexWriter w = MakeIndexWriter(request);
@@ -369,21 +366,21 @@ RebuildResult RebuildIndex(const RebuildRequest& request) {
     WriteIndexHeader(w);
     InstallNewIndex(w, request.index_file);
   } catch (...) {
-    w.work = HostFile();
+    w.work = io::File();
     try {
-      RemoveFile(w.work_index);
-      RemoveFile(w.sorted_file);
+      io::RemoveFile(w.work_index);
+      io::RemoveFile(w.sorted_file);
     } catch (...) {
     }
     throw;
   }
-  RemoveFile(w.sorted_file);
+  io::RemoveFile(w.sorted_file);
   return RebuildResult{w.record_count, w.sorted_entries, w.free_blocks, w.leaf_blocks,
                        w.tree_blocks - w.leaf_blocks, w.root_block};
 }
 
 RebuildResult WriteEmptyIndex(const RebuildRequest& request) {
-  HostFile(request.data_file, HostFile::Mode::kCreateKeep).Close();
+  io::File(request.data_file, io::OpenMode::kCreate).Close();
   return RebuildIndex(request);
 }
 

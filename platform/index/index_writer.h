@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/index/index_format.h"
-#include "platform/index/index_io.h"
+#include "platform/io/host_file.h"
 #include "platform/index/key_slot.h"
 #include "platform/index/key_sort.h"
 
@@ -62,7 +62,7 @@ struct IndexWriter {
   KeySortFunction sort;
   std::function<void(std::uint32_t)> record_counter;
 
-  HostFile work;                         // the work index, while open
+  io::File work;                         // the work index, while open
   std::uint32_t record_count = 0;        // N
   std::uint32_t sorted_entries = 0;
   std::vector<std::uint16_t> pending_free;

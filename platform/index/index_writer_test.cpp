@@ -343,6 +343,13 @@ TEST_F(RebuildTest, UnindexableKeysAre122) {
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(4, {{3, 4}})); }), 122);   // past the record
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(200, {{1, 125}})); }), 122);  // B would be 1
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(200, {{1, 124}})); }), 0);
+  // A main slot whose file's slots run past the table.
+  RebuildRequest request;
+  request.data_file = data_;
+  request.index_file = dir_.File("JOB.IDX");
+  request.key_slots = SlotsFromFileSpec(MakeIndexFileSpec(8, {{{1, 4}}, {{5, 4}}}), "JOB.DAT", "Jobs");
+  request.key_slots.pop_back();
+  EXPECT_EQ(ErrorOf([&] { RebuildIndex(request); }), 122);
 }
 
 TEST_F(RebuildTest, MissingDataFileIsAFileErrorAndLeavesNoWorkIndex) {
@@ -357,7 +364,7 @@ TEST_F(RebuildTest, FailedSortLeavesTheOldIndexAndNoWorkIndex) {
   request.sort = [](const KeySortJob&) -> std::uint32_t { throw ProgramError(57, "disk gone"); };
   EXPECT_EQ(ErrorOf([&] { RebuildIndex(request); }), 57);
   EXPECT_EQ(ReadAll(index_), "old index");
-  EXPECT_FALSE(FileExists(dir_.File("KEY.ABC")));
+  EXPECT_FALSE(io::Exists(dir_.File("KEY.ABC")));
 }
 
 TEST_F(RebuildTest, OldWorkIndexIsReplacedAndBlankCompanyCodeIsDollars) {

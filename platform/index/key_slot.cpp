@@ -1,13 +1,15 @@
 #include "platform/index/key_slot.h"
 
-#include <stdexcept>
+#include "platform/program_error.h"
 
 namespace platform::index {
 
 IndexFileSpec FileSpecFromSlots(const KeySlotTable& table, std::size_t main_index) {
-  const KeySlot& main = table.at(main_index);
+  if (main_index >= table.size()) throw ProgramError(kErrorBadKeyDefinition, "no key slot for the file");
+  const KeySlot& main = table[main_index];
   const std::size_t count = static_cast<std::size_t>(main.KeyCount());
-  if (main_index + count > table.size()) throw std::out_of_range("key slot run past the table");
+  if (main_index + count > table.size())
+    throw ProgramError(kErrorBadKeyDefinition, "the file's key slots run past the table");
   IndexFileSpec spec;
   spec.record_length = main.record_length;
   spec.upper_case = main.upper_case;

@@ -37,8 +37,8 @@ struct KeySlot {
 using KeySlotTable = std::vector<KeySlot>;
 
 // The key layout of the file whose main slot is table[main_index] (0-based):
-// its own KeyCount() slots. Throws std::out_of_range when the table ends
-// before the file's last slot.
+// its own KeyCount() slots. Program error 122 when the table ends before
+// the file's last slot.
 IndexFileSpec FileSpecFromSlots(const KeySlotTable& table, std::size_t main_index);
 
 // The slots of one file from its key layout (the reverse of the above).

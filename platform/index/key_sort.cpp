@@ -1,15 +1,14 @@
 #include "platform/index/key_sort.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <stdexcept>
-
 #include "platform/index/index_format.h"
-#include "platform/index/index_io.h"
+#include "platform/io/file_errors.h"
+#include "platform/io/host_file.h"
+#include "platform/program_error.h"
 
 namespace platform::index {
 
@@ -52,7 +51,7 @@ int CompareTexts(const TextPrefix& pa, const char* a, const TextPrefix& pb, cons
 class SortFileWriter {
  public:
   SortFileWriter(const std::string& path, int entry_length)
-      : file_(path, HostFile::Mode::kCreateTruncate), entry_length_(static_cast<std::size_t>(entry_length)) {
+      : file_(path, io::OpenMode::kReplace), entry_length_(static_cast<std::size_t>(entry_length)) {
     buffer_.reserve(kWriteChunk + entry_length_ + 2);
   }
 
@@ -81,7 +80,7 @@ class SortFileWriter {
     buffer_.clear();
   }
 
-  HostFile file_;
+  io::File file_;
   std::size_t entry_length_;
   std::uint64_t offset_ = 0;
   std::string buffer_;
@@ -93,7 +92,7 @@ class SortFileWriter {
 class SortFileReader {
  public:
   SortFileReader(const std::string& path, int entry_length)
-      : file_(path, HostFile::Mode::kRead), record_size_(static_cast<std::size_t>(entry_length) + 2) {}
+      : file_(path, io::OpenMode::kRead), record_size_(static_cast<std::size_t>(entry_length) + 2) {}
 
   // Moves to the next record; false at the end record or the end of the file.
   bool Next() {
@@ -122,7 +121,7 @@ class SortFileReader {
     return false;
   }
 
-  HostFile file_;
+  io::File file_;
   std::size_t record_size_;
   std::string chunk_;
   std::size_t at_ = 0;
@@ -189,7 +188,7 @@ class RunCollector {
   void RemoveAll() noexcept {
     for (const std::string& path : created_) {
       try {
-        RemoveFile(path);
+        io::RemoveFile(path);
       } catch (...) {
       }
     }
@@ -242,7 +241,7 @@ void MergeRuns(const std::vector<std::string>& runs, const std::string& out_path
   }
   out.Finish();
   readers.clear();
-  for (const std::string& r : runs) RemoveFile(r);
+  for (const std::string& r : runs) io::RemoveFile(r);
 }
 
 }  // namespace
@@ -262,7 +261,7 @@ void AddRecordKeys(const KeySortJob& job, RunCollector& collector, std::string_v
     scratch.clear();
     job.append_record_keys(record, r, scratch);
     const std::size_t len = static_cast<std::size_t>(job.entry_length);
-    if (scratch.size() % len != 0) throw std::invalid_argument("key entries are not R bytes each");
+    if (scratch.size() % len != 0) throw ProgramError(kErrorInternal, "key entries are not R bytes each");
     for (std::size_t at = 0; at < scratch.size(); at += len) collector.Add(number, std::string_view(scratch).substr(at, len));
     return;
   }
@@ -270,7 +269,7 @@ void AddRecordKeys(const KeySortJob& job, RunCollector& collector, std::string_v
 }
 
 std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
-  HostFile data(job.data_file, HostFile::Mode::kRead);
+  io::File data(job.data_file, io::OpenMode::kRead);
   const std::size_t len = static_cast<std::size_t>(job.record_length);
   const std::size_t per_chunk = std::max<std::size_t>(1, kReadChunk / len);
   std::string scratch;
@@ -311,14 +310,15 @@ std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
     runs.push_front(out);
   }
   // The sorted key file is a work file: a plain rename, no directory sync.
-  if (::rename(runs.front().c_str(), job.sorted_file.c_str()) != 0) RaiseFileError(errno, "cannot rename", runs.front());
+  if (const int error = io::Rename(runs.front(), job.sorted_file))
+    io::RaiseFileError(error, "cannot rename", runs.front());
   return collector.count();
 }
 
 }  // namespace
 
 std::uint32_t ExternalKeySort(const KeySortJob& job) {
-  if (job.record_length < 1 || job.entry_length < 1) throw std::invalid_argument("bad sort job");
+  if (job.record_length < 1 || job.entry_length < 1) throw ProgramError(kErrorInternal, "bad sort job");
   RunCollector collector(job);
   try {
     return SortInto(job, collector);

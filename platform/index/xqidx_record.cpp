@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 #include "platform/program_error.h"
 
@@ -20,14 +19,15 @@ constexpr int kKeyListAt = 39;
 constexpr int kConditionsAt = 359;
 
 std::string Digits(long value, int width) {
-  if (value < 0) throw std::invalid_argument("negative number in dictionary record");
+  if (value < 0) throw ProgramError(kErrorInternal, "negative number in dictionary record");
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) throw std::invalid_argument("number too wide for dictionary record");
+  if (static_cast<int>(text.size()) > width)
+    throw ProgramError(kErrorInternal, "number too wide for dictionary record");
   return std::string(width - text.size(), '0') + text;
 }
 
 void PutText(std::string& bytes, int at, int width, const std::string& text) {
-  if (static_cast<int>(text.size()) > width) throw std::invalid_argument("text too long for dictionary record");
+  if (static_cast<int>(text.size()) > width) throw ProgramError(kErrorInternal, "text too long for dictionary record");
   bytes.replace(at, text.size(), text);
 }
 
@@ -52,7 +52,7 @@ int DictionaryNumber(std::string_view text) {
 
 XqidxRecord::XqidxRecord(std::string bytes) : bytes_(std::move(bytes)) {
   if (bytes_.size() != static_cast<std::size_t>(kXqidxRecordLength))
-    throw std::invalid_argument("dictionary record is not 379 bytes");
+    throw ProgramError(kErrorBadKeyDefinition, "dictionary record is not 379 bytes");
 }
 
 std::string XqidxRecord::Name() const {
@@ -67,7 +67,7 @@ std::string XqidxRecord::Description() const { return bytes_.substr(kDescription
 bool XqidxRecord::UpperCase() const { return bytes_[kUpperCaseAt] == 'Y'; }
 
 int XqidxRecord::KeyNumber(int i) const {
-  if (i < 1 || i > kXqidxKeyNumbers) throw std::out_of_range("key definition number out of range");
+  if (i < 1 || i > kXqidxKeyNumbers) throw ProgramError(kErrorInternal, "key definition number out of range");
   return DictionaryNumber(std::string_view(bytes_).substr(kKeyListAt + 4 * (i - 1), 4));
 }
 
@@ -123,7 +123,7 @@ XqidxRecord MakeXqidxRecord(const XqidxDescription& d) {
       numbers.push_back(s.length);
     }
   }
-  if (static_cast<int>(numbers.size()) > kXqidxKeyNumbers) throw std::invalid_argument("key definition list too long");
+  if (static_cast<int>(numbers.size()) > kXqidxKeyNumbers) BadKeys("key definition list too long");
   numbers.resize(kXqidxKeyNumbers, 0);
   for (int i = 0; i < kXqidxKeyNumbers; ++i) PutText(bytes, kKeyListAt + 4 * i, 4, Digits(numbers[i], 4));
   for (int t = 0; t < kConditionTriples; ++t) {

@@ -31,7 +31,7 @@ int DictionaryNumber(std::string_view text);
 // Typed view of one dictionary record (positions 1-based as above).
 class XqidxRecord {
  public:
-  // Throws std::invalid_argument unless the bytes are 379 long.
+  // Program error 122 unless the bytes are 379 long.
   explicit XqidxRecord(std::string bytes);
 
   const std::string& bytes() const { return bytes_; }
@@ -80,7 +80,8 @@ struct XqidxDescription {
   std::array<XqidxCondition, kConditionTriples> conditions{};
 };
 
-// Throws std::invalid_argument when a field does not fit its place.
+// Program error 122 when the keys do not fit the key definition list, 51
+// when another field does not fit its place.
 XqidxRecord MakeXqidxRecord(const XqidxDescription& description);
 
 }  // namespace platform::index

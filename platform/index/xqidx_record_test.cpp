@@ -94,6 +94,9 @@ TEST(XqidxRecord, KeyDefinitionErrorsAre122) {
   EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
   d.keys = {{{510, 6}}};  // past the 512-byte record
   EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
+  d.keys = std::vector<SegmentList>(8, SegmentList(5, KeySegment{1, 1}));  // 88 numbers of the 80
+  EXPECT_EQ(ErrorOf([&] { MakeXqidxRecord(d); }), 122);
+  EXPECT_EQ(ErrorOf([&] { XqidxRecord(std::string(378, ' ')); }), 122);  // not a dictionary record
 
   // A count whose pairs run past the 80th number.
   std::string bytes = MakeXqidxRecord(JobDescription()).bytes();

@@ -1,14 +1,17 @@
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
-namespace platform {
+#include "platform/program_error.h"
 
-int DosCodeFromErrno(int error) {
+namespace platform::io {
+
+int DosCode(int error) {
   switch (error) {
     case 0: return kDosOk;
     case ENOENT: return kDosFileNotFound;
-    case ENOTDIR: return kDosPathNotFound;
+    case ENOTDIR:
     case ENAMETOOLONG: return kDosPathNotFound;
     case EACCES:
     case EPERM:
@@ -21,7 +24,7 @@ int DosCodeFromErrno(int error) {
   }
 }
 
-int ProgramErrorFromErrno(int error) {
+int FileErrorNumber(int error) {
   switch (error) {
     case ENOENT: return kErrorFileNotFound;
     case ENOTDIR:
@@ -38,4 +41,8 @@ int ProgramErrorFromErrno(int error) {
   }
 }
 
-}  // namespace platform
+void RaiseFileError(int error, const std::string& what, const std::string& path) {
+  throw ProgramError(FileErrorNumber(error), what + " " + path + ": " + std::strerror(error));
+}
+
+}  // namespace platform::io
