@@ -14,13 +14,14 @@
 #include <functional>
 
 #include "frame/frame.h"
+#include "platform/program_error.h"
 
 namespace frame {
 
 // Program error raised when a program was not started through the suite.
 inline constexpr int kErrorNotStartedBySuite = 245;
 // Error number given to a fault that is not a numbered program error.
-inline constexpr int kErrorInternal = 51;
+using platform::kErrorInternal;
 
 // The RecordEditor's status line while fields are edited.
 inline constexpr const char* kFieldStatusLine =

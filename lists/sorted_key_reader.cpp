@@ -6,7 +6,8 @@
 #include "frame/records/sort_key_entry.h"
 #include "frame/station_files.h"
 #include "platform/datamanager/data_manager.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 
 namespace lists {

@@ -3,7 +3,8 @@
 #include "frame/free_file_number.h"
 #include "frame/station_files.h"
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "reports/printer_errors.h"
 

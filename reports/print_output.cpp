@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/files/file_ops.h"
 #include "platform/printer.h"
 #include "platform/program_error.h"
@@ -101,7 +102,7 @@ void ReportOutput::Close() {
     std::filesystem::rename(platform::HostPath(work_name_), platform::HostPath(target_name_), error);
     if (error) {
       platform::DeleteFile(work_name_);
-      throw platform::ProgramError(platform::ProgramErrorFromErrno(error.value()), "cannot replace " + target_name_);
+      throw platform::ProgramError(platform::io::FileErrorNumber(error.value()), "cannot replace " + target_name_);
     }
     return;
   }

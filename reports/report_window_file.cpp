@@ -5,7 +5,8 @@
 
 
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "reports/report_window_scan.h"
 

@@ -8,7 +8,8 @@
 #include "frame/console_helpers.h"
 #include "platform/editing/line_input.h"
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/file_ops.h"
 #include "platform/program_error.h"
@@ -28,10 +29,10 @@ constexpr int kErrorRenameAcrossDisks = 74;
 
 int ErrorOfRename(int dos_code) {
   switch (dos_code) {
-    case platform::kDosFileNotFound: return platform::kErrorFileNotFound;
-    case platform::kDosPathNotFound: return platform::kErrorPathNotFound;
-    case platform::kDosAccessDenied: return platform::kErrorPermissionDenied;
-    case platform::kDosNotSameDevice: return kErrorRenameAcrossDisks;
+    case platform::io::kDosFileNotFound: return platform::kErrorFileNotFound;
+    case platform::io::kDosPathNotFound: return platform::kErrorPathNotFound;
+    case platform::io::kDosAccessDenied: return platform::kErrorPermissionDenied;
+    case platform::io::kDosNotSameDevice: return kErrorRenameAcrossDisks;
     default: return platform::kErrorDeviceIo;
   }
 }
@@ -89,7 +90,7 @@ void SaveUnderName(frame::Frame& f, const std::string& report_name, const std::s
   ClearRow(f, kPathRow);
   f.console->Write(kPathRow, 1, target, frame::NormalPair(f).attr());
   const int code = platform::RenameReplacing(report_name, target);
-  if (code != platform::kDosOk)
+  if (code != platform::io::kDosOk)
     throw platform::ProgramError(ErrorOfRename(code), "report not saved as " + target);
   ShowRowNotice(f, "Done ...press a key.");
   SoundTone(f, kSaveToneHz, kSaveToneTicks);
@@ -129,7 +130,7 @@ void SaveReportAsDiskFile(frame::Frame& f, SaveState& save, const std::string& r
     std::erase(marks, kMark);
     // Nothing to save (the report could not be made or opened), and nothing
     // that may be deleted.
-    if (platform::FileExists(report_name) != platform::kDosOk) return;
+    if (platform::FileExists(report_name) != platform::io::kDosOk) return;
     save.unfinished = true;
     const std::optional<std::string> name = AskFileName(f);
     if (name) SaveUnderName(f, report_name, *name);

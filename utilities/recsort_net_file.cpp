@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/random_file.h"
 #include "platform/program_error.h"
@@ -12,19 +13,19 @@ namespace utilities::recsort {
 void NetFileService(std::string_view name, int& status) {
   if (!name.empty() && name.back() == '\0') name.remove_suffix(1);
   if (name.empty() || name.find('\0') != std::string_view::npos) {
-    status = platform::kDosFileNotFound;
+    status = platform::io::kDosFileNotFound;
     return;
   }
   try {
     platform::RandomFile file(name, 1, platform::RandomFile::Mode::kReadOnly);
     file.Sync();
     platform::SyncDirectoryOf(file.host_path());
-    status = platform::kDosOk;
+    status = platform::io::kDosOk;
   } catch (const platform::ProgramError& e) {
-    status = e.number() == platform::kErrorFileNotFound ? platform::kDosFileNotFound
-             : e.number() == platform::kErrorPathNotFound ? platform::kDosPathNotFound
-             : e.number() == platform::kErrorPermissionDenied ? platform::kDosAccessDenied
-                                                               : platform::kDosGeneralFailure;
+    status = e.number() == platform::kErrorFileNotFound ? platform::io::kDosFileNotFound
+             : e.number() == platform::kErrorPathNotFound ? platform::io::kDosPathNotFound
+             : e.number() == platform::kErrorPermissionDenied ? platform::io::kDosAccessDenied
+                                                               : platform::io::kDosGeneralFailure;
   }
 }
 

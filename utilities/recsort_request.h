@@ -10,7 +10,8 @@
 
 #include "frame/chain_area.h"
 #include "frame/frame.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "utilities/recsort_selection.h"
 

@@ -7,7 +7,8 @@
 
 #include "frame/station_files.h"
 #include "platform/files/dos_path.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/program_error.h"
 
 namespace utilities::recsort {
@@ -49,7 +50,7 @@ void RenameFile(const std::string& from, const std::string& to) {
   std::error_code error;
   std::filesystem::rename(platform::HostPath(from), platform::HostPath(to), error);
   if (error) {
-    throw platform::ProgramError(platform::ProgramErrorFromErrno(error.value()),
+    throw platform::ProgramError(platform::io::FileErrorNumber(error.value()),
                                  "cannot rename " + from + " to " + to + ": " + error.message());
   }
 }
@@ -59,7 +60,7 @@ std::int64_t FileBytes(const std::string& dos_name) {
   const auto bytes = std::filesystem::file_size(platform::HostPath(dos_name), error);
   if (error == std::errc::no_such_file_or_directory) return 0;
   if (error) {
-    throw platform::ProgramError(platform::ProgramErrorFromErrno(error.value()),
+    throw platform::ProgramError(platform::io::FileErrorNumber(error.value()),
                                  "cannot measure " + dos_name + ": " + error.message());
   }
   return static_cast<std::int64_t>(bytes);

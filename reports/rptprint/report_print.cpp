@@ -5,7 +5,8 @@
 #include "frame/program_startup.h"
 #include "frame/runtime_bridge.h"
 #include "frame/station_files.h"
-#include "platform/files/file_errors.h"
+#include "platform/io/file_errors.h"
+#include "platform/program_error.h"
 #include "platform/files/file_ops.h"
 #include "platform/program_error.h"
 #include "reports/print_frame_output.h"
@@ -28,9 +29,9 @@ void CloseInput(frame::Frame& f, ReportPrint& p) {
 
 void DeleteReport(const ReportPrint& p) {
   const int status = platform::DeleteFile(p.report_file_name);
-  if (status == platform::kDosOk || status == platform::kDosFileNotFound) return;
+  if (status == platform::io::kDosOk || status == platform::io::kDosFileNotFound) return;
   throw platform::ProgramError(
-      status == platform::kDosAccessDenied ? platform::kErrorPermissionDenied : platform::kErrorDeviceIo,
+      status == platform::io::kDosAccessDenied ? platform::kErrorPermissionDenied : platform::kErrorDeviceIo,
       "cannot delete " + p.report_file_name);
 }
 
