@@ -70,6 +70,7 @@ period_date = 03-31-91
   EXPECT_EQ(sc::CbModule(c), "1");
   EXPECT_EQ(sc::LookupKey2(c), 63);
   EXPECT_TRUE(sc::HintBlinkOff(c));
+  EXPECT_EQ(c[180 - 1], 'X');  // the hint-off flag stands at position 180
   EXPECT_EQ(sc::DisplayKind(c), 1);
   EXPECT_EQ(sc::LocalPrinterName(c), "LASERJET       ");
   EXPECT_EQ(sc::ReportFormType(c), 2);

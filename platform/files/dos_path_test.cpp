@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "testing/base/temp_dir.h"
 #include <unistd.h>
 
 namespace platform {
@@ -59,8 +61,8 @@ TEST(SafeNames, NamesWithExtension) {
 }
 
 TEST(PathStaysInside, ResolvesDotsAndLinks) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("dos_path_test." + std::to_string(::getpid()));
+  const suite_testing::TempDir temp;
+  const std::filesystem::path root = temp.path();
   std::filesystem::create_directories(root / "data");
   std::filesystem::create_directories(root / "data2");
   std::filesystem::create_directory_symlink(root, root / "data" / "up");

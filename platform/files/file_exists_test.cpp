@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "testing/base/temp_dir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ using io::kDosPathNotFound;
 class FileExistsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("file_exists_test." + std::to_string(::getpid()));
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "JOB.DAT") << "x";
   }
@@ -29,6 +31,7 @@ class FileExistsTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string Path(std::string_view name) const { return (dir_ / std::string(name)).string(); }
+  suite_testing::TempDir temp_;
   std::filesystem::path dir_;
 };
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "testing/base/temp_dir.h"
 #include <unistd.h>
 
 #include "platform/io/file_errors.h"
@@ -18,11 +20,12 @@ using io::kDosOk;
 class FileOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("file_ops_test." + std::to_string(::getpid()));
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(std::string_view name) const { return (dir_ / std::string(name)).string(); }
+  suite_testing::TempDir temp_;
   std::filesystem::path dir_;
 };
 

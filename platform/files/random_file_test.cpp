@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "testing/base/temp_dir.h"
 #include <limits>
 #include <unistd.h>
 
@@ -15,7 +17,7 @@ namespace {
 class RandomFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("random_file_test." + std::to_string(::getpid()));
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "CLIENT.DAT").string();
   }
@@ -28,6 +30,7 @@ class RandomFileTest : public ::testing::Test {
     }
     return 0;
   }
+  suite_testing::TempDir temp_;
   std::filesystem::path dir_;
   std::string path_;
 };

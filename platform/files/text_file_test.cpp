@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "testing/base/temp_dir.h"
 #include <unistd.h>
 
 #include "platform/program_error.h"
@@ -14,7 +16,7 @@ namespace {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("text_file_test." + std::to_string(::getpid()));
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "REPORT.ABC").string();
   }
@@ -32,6 +34,7 @@ class TextFileTest : public ::testing::Test {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++n;
     return n;
   }
+  suite_testing::TempDir temp_;
   std::filesystem::path dir_;
   std::string path_;
 };
