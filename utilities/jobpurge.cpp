@@ -179,7 +179,7 @@ void PurgeOneSecondaryJob(PurgeState& s) {
 
 void KeepJobsAddedMeanwhile(PurgeState& s) {
   if (s.deleted.empty() || !s.hold_started) return;
-  std::this_thread::sleep_until(*s.hold_started + kAddedJobSettle);
+  std::this_thread::sleep_until(*s.hold_started + s.settle);
   frame::Frame& f = s.frame;
   frame::DataFile& x = s.files.shared_job;
   for (const std::string& record : s.deleted) {

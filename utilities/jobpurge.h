@@ -56,6 +56,7 @@ struct PurgeState {
   // Records deleted for want of their job, as they were, for the second look.
   std::vector<std::string> deleted;
   std::optional<std::chrono::steady_clock::time_point> hold_started;
+  std::chrono::milliseconds settle = kAddedJobSettle;  // tests that add no job meanwhile use 0
   bool stopped_by_operator = false;
   int fatal_error_count = 0;
 };
