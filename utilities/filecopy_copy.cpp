@@ -1,5 +1,6 @@
 #include "utilities/filecopy_copy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,12 +102,38 @@ void OpenNewFile(const std::string& destination, NewFile& out) {
   }
 }
 
-// Gives the nameless new file a hidden name beside the destination.
-int NameNewFile(const std::string& destination, NewFile& file) {
+std::string LeftoverPrefix(const std::string& destination) { return "." + BaseOf(destination) + ".new."; }
+
+// A new file of an earlier copy to this destination that was killed in the
+// moment between naming it and putting it in place.
+void RemoveLeftovers(const std::string& destination) {
+  const std::string dir = DirectoryOf(destination), prefix = LeftoverPrefix(destination);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+      ::unlink((dir + "/" + name).c_str());
+  }
+  ::closedir(d);
+}
+
+// Gives the nameless new file its name: the destination's own when there is
+// none yet (the copy is then in place at once), else a hidden name beside it
+// for the rename. *in_place tells which.
+int NameNewFile(const std::string& destination, bool destination_exists, NewFile& file, bool* in_place) {
+  *in_place = false;
   if (!file.name.empty()) return 0;
   const std::string proc = "/proc/self/fd/" + std::to_string(file.fd.get());
+  if (!destination_exists) {
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      *in_place = true;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = DirectoryOf(destination) + "/." + BaseOf(destination) + ".new." + RandomSuffix();
+    const std::string name = DirectoryOf(destination) + "/" + LeftoverPrefix(destination) + RandomSuffix();
     if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.name = name;
       return 0;
@@ -184,6 +211,7 @@ int HostFileCopy(int source_fd, int destination_fd, std::int64_t size, bool* hos
 
 CopyOutcome CopyReplacing(const std::string& source, const std::string& destination, CopyWay way) {
   CopyOutcome outcome;
+  RemoveLeftovers(destination);
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) {
     outcome.error = errno;
@@ -205,12 +233,20 @@ CopyOutcome CopyReplacing(const std::string& source, const std::string& destinat
                   ? HostFileCopy(in.get(), file.fd.get(), size, &outcome.host_failed, &outcome.size)
                   : ChunkedFileCopy(in.get(), file.fd.get(), 0, size, &outcome.size);
   if (error == 0 && ::fchmod(file.fd.get(), ReplacementMode(destination)) != 0) error = errno;
-  if (error == 0) error = NameNewFile(destination, file);
+  // The moment between naming the new file and the rename is kept short:
+  // the write-back the rename would start is started now, and the old
+  // destination, held open, is freed only after the rename.
+  if (error == 0) ::sync_file_range(file.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  Fd old(::open(destination.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool destination_exists = old.valid() || errno != ENOENT;
+  bool in_place = false;
+  if (error == 0) error = NameNewFile(destination, destination_exists, file, &in_place);
   // A write the file system reports only at the close fails the copy before
   // the destination is touched.
   if (const int closed = file.fd.Close(); error == 0) error = closed;
-  if (error == 0 && ::rename(file.name.c_str(), destination.c_str()) != 0) error = errno;
+  if (error == 0 && !in_place && ::rename(file.name.c_str(), destination.c_str()) != 0) error = errno;
   if (error == 0) file.name.clear();  // it is the destination now
+  if (error != 0 && in_place) ::unlink(destination.c_str());
   Discard(file);
   outcome.error = error;
   return outcome;
