@@ -76,6 +76,10 @@ void DrawMenu(MenuState& m) {
 void StartProgram(MenuState& m) {
   const tools::SuiteProgram& program = tools::SuitePrograms()[m.selected];
   const tools::StartPlan plan = tools::PlanStart(program, m.settings);
+  if (const std::string refusal = tools::StartRefusal(program, m.settings); !refusal.empty()) {
+    m.note = refusal;
+    return;
+  }
   if (!platform::FindProgram(plan.switch_to)) {
     m.note = plan.switch_to + " is not built yet: there is no program \"" +
              platform::ProgramFileName(plan.switch_to).value_or("?") + "\" in the program directory.";

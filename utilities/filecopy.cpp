@@ -106,6 +106,7 @@ void CountFilesToCopy(CopyState& s) {
   frame::Frame& f = s.frame;
   const std::string list_name = CopyListName(f);
   const std::string shown_name = std::string(kCopyListPrefix) + f.CompanyCode;
+  f.data.file_name = list_name;  // the report names the list while it is checked
   std::string text;
   try {
     text = platform::ReadWholeFile(list_name);

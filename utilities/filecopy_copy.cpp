@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +145,20 @@ int NameNewFile(const std::string& destination, bool destination_exists, NewFile
   return EEXIST;
 }
 
+// The new file takes the destination's place in one step. Exchanging the
+// two names and then removing the old file's name does it without the
+// write-back some file systems start on a rename over an existing file;
+// where the exchange is not offered, a plain rename.
+int PutInPlace(std::string& name, const std::string& destination) {
+  if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(name.c_str());  // the old destination
+    name.clear();
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return errno;
+  return ::rename(name.c_str(), destination.c_str()) == 0 ? 0 : errno;
+}
+
 void Discard(NewFile& file) {
   if (!file.name.empty()) ::unlink(file.name.c_str());
   file.name.clear();
@@ -184,9 +200,16 @@ int ChunkedFileCopy(int source_fd, int destination_fd, std::int64_t from, std::i
 
 int HostFileCopy(int source_fd, int destination_fd, std::int64_t size, bool* host_failed,
                  std::int64_t* copied) {
+  if (host_failed) *host_failed = false;
+  // A file system that shares blocks copies the whole file at once.
+  struct stat st {};
+  if (::fstat(source_fd, &st) == 0 && st.st_size == size && ::ioctl(destination_fd, FICLONE, source_fd) == 0) {
+    if (copied) *copied = size;
+    return 0;
+  }
+  ::posix_fadvise(source_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   loff_t in = 0, out = 0;
   std::int64_t remaining = size;
-  if (host_failed) *host_failed = false;
   while (remaining > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, 1 << 30));
     const ssize_t n = ::copy_file_range(source_fd, &in, destination_fd, &out, want, 0);
@@ -233,10 +256,9 @@ CopyOutcome CopyReplacing(const std::string& source, const std::string& destinat
                   ? HostFileCopy(in.get(), file.fd.get(), size, &outcome.host_failed, &outcome.size)
                   : ChunkedFileCopy(in.get(), file.fd.get(), 0, size, &outcome.size);
   if (error == 0 && ::fchmod(file.fd.get(), ReplacementMode(destination)) != 0) error = errno;
-  // The moment between naming the new file and the rename is kept short:
-  // the write-back the rename would start is started now, and the old
-  // destination, held open, is freed only after the rename.
-  if (error == 0) ::sync_file_range(file.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The old destination, held open, is freed only after it has been
+  // replaced, so that nothing slow happens while the new file has a name of
+  // its own.
   Fd old(::open(destination.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   const bool destination_exists = old.valid() || errno != ENOENT;
   bool in_place = false;
@@ -244,7 +266,7 @@ CopyOutcome CopyReplacing(const std::string& source, const std::string& destinat
   // A write the file system reports only at the close fails the copy before
   // the destination is touched.
   if (const int closed = file.fd.Close(); error == 0) error = closed;
-  if (error == 0 && !in_place && ::rename(file.name.c_str(), destination.c_str()) != 0) error = errno;
+  if (error == 0 && !in_place) error = PutInPlace(file.name, destination);
   if (error == 0) file.name.clear();  // it is the destination now
   if (error != 0 && in_place) ::unlink(destination.c_str());
   Discard(file);

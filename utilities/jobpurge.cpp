@@ -179,6 +179,7 @@ void PurgeOneSecondaryJob(PurgeState& s) {
 
 void KeepJobsAddedMeanwhile(PurgeState& s) {
   if (s.deleted.empty() || !s.hold_started) return;
+  s.frame.console->Present();  // the progress as it ended stands while we wait
   std::this_thread::sleep_until(*s.hold_started + s.settle);
   frame::Frame& f = s.frame;
   frame::DataFile& x = s.files.shared_job;
