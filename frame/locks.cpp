@@ -1,5 +1,7 @@
 #include "frame/locks.h"
 
+#include <vector>
+
 #include "frame/frame.h"
 #include "platform/files/dos_path.h"
 #include "platform/locks/lock_service.h"
@@ -58,6 +60,44 @@ void LogLockName(Frame& f) {
   const std::string counted = std::string(1, static_cast<char>(d.lock_name.size())) + d.lock_name;
   if (NetLogRecord(f, counted) != 0)
     throw platform::ProgramError(kErrorLockFailed, "network log of " + d.lock_name);
+}
+
+namespace {
+
+// The plain names of the LockList's entries (length byte, name, blanks).
+std::vector<std::string> LockListNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + 1 <= list.size(); at += kLockListEntryWidth) {
+    const std::size_t length = static_cast<unsigned char>(list[at]);
+    if (length == 0 || at + 1 + length > list.size()) break;
+    names.push_back(platform::PlainLockName(list.substr(at + 1, length)));
+  }
+  return names;
+}
+
+// Clock ticks (18.2 a second) in milliseconds.
+int TicksToMs(int ticks) { return static_cast<int>(static_cast<long long>(ticks) * 10000 / 182); }
+
+}  // namespace
+
+int NetLockRecordSet(Frame& f, int timeout_ticks) {
+  const std::string lock_dir = platform::LockDirectory(DataDirectory(f));
+  const std::vector<std::string> names = LockListNames(f.data.LockList);
+  std::vector<std::string> taken;
+  for (const std::string& name : names) {
+    if (f.held_locks.Holds(name)) continue;
+    const int rc = f.held_locks.Lock(lock_dir, name, TicksToMs(timeout_ticks));
+    if (rc != 0) {
+      for (const std::string& t : taken) f.held_locks.Unlock(t);
+      return rc == 1 ? kRecordSetTimedOut : kRecordSetFailed;
+    }
+    taken.push_back(name);
+  }
+  return 0;
+}
+
+void NetReleaseRecordSet(Frame& f) {
+  for (const std::string& name : LockListNames(f.data.LockList)) f.held_locks.Unlock(name);
 }
 
 }  // namespace frame

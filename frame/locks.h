@@ -44,6 +44,18 @@ void LogLockName(Frame& f);
 // completion code: 0 logged, else a non-zero code (255 a bad name).
 int NetLogRecord(const Frame& f, std::string_view counted_name);
 
+// NetLockRecordSet: locks, as one set, every name of the LockList (the
+// names this run logged), waiting up to timeout_ticks clock ticks of 1/18.2
+// second for names another workstation holds (1080 ticks: about a minute).
+// All or nothing: when one name cannot be had, none stays locked. Returns 0
+// locked, kRecordSetTimedOut or kRecordSetFailed (a bad name, a file fault).
+inline constexpr int kRecordSetTimeoutTicks = 1080;
+inline constexpr int kRecordSetTimedOut = 254;
+inline constexpr int kRecordSetFailed = 255;
+int NetLockRecordSet(Frame& f, int timeout_ticks = kRecordSetTimeoutTicks);
+// Releases the locks NetLockRecordSet took for the names of the LockList.
+void NetReleaseRecordSet(Frame& f);
+
 // The host data directory of the run (DataPath, "\" as "/"; "." when empty).
 std::string DataDirectory(const Frame& f);
 

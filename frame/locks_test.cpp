@@ -175,5 +175,28 @@ TEST_F(LocksTest, FileExistsTakesTheNameAsItStands) {
   EXPECT_EQ(FileExists(dir_ + "\\IFF\\ACME.IFF"), 0);
 }
 
+// The record set is locked as one: all its names, or none when one of them
+// is held by another workstation past the time-out.
+TEST_F(LocksTest, NetLockRecordSetLocksEveryLoggedNameOrNone) {
+  f_.NetworkFlag = 1;
+  for (const char* name : {"XQJOB", "JOB"}) {
+    f_.data.file_name = std::string(1, static_cast<char>(std::strlen(name))) + name;
+    LogLockName(f_);
+  }
+  const std::string lock_dir = platform::LockDirectory(dir_);
+  platform::HeldLocks other;
+  ASSERT_EQ(other.Lock(lock_dir, "JOB", 0), 0);
+  EXPECT_EQ(NetLockRecordSet(f_, /*timeout_ticks=*/2), kRecordSetTimedOut);
+  EXPECT_FALSE(f_.held_locks.Holds("XQJOB"));
+  other.Unlock("JOB");
+
+  EXPECT_EQ(NetLockRecordSet(f_), 0);
+  EXPECT_EQ(other.Lock(lock_dir, "XQJOB", 0), 1);
+  EXPECT_EQ(other.Lock(lock_dir, "JOB", 0), 1);
+  NetReleaseRecordSet(f_);
+  EXPECT_EQ(other.Lock(lock_dir, "XQJOB", 0), 0);
+  EXPECT_EQ(other.Lock(lock_dir, "JOB", 0), 0);
+}
+
 }  // namespace
 }  // namespace frame

@@ -29,6 +29,7 @@
 #include "frame/records/printer_record.h"
 #include "frame/records/shared_job_record.h"
 #include "frame/records/tax_record.h"
+#include "platform/files/text_file.h"
 #include "platform/program_error.h"
 #include "suite/default_dictionary.h"
 #include "suite/make_data_directory.h"
@@ -851,6 +852,19 @@ void WriteModuleHistory(frame::Frame& f) {
   }
 }
 
+// FILECOPY's copy list as a calling program writes it: source, destination
+// and record length, one file a line.
+constexpr const char* kCopyListText =
+    "\"CLIENT.DAT\",\"CLIENT.BAK\",302\r\n"
+    "\"CLIENT.IDX\",\"CLIENTX.BAK\",256\r\n"
+    "\"EMPLOYEE.DAT\",\"EMPLOYEE.BAK\",88\r\n";
+
+void WriteFileUtilityDemo(frame::Frame& f, const std::string& dir) {
+  DemoFile file(f, "XQJOB", SharedJobRecord::kLength);
+  for (int n = 1; n <= kDemoOldJobs; ++n) InsertSharedJob(file, "OLDC", n, "FINISHED WORK", "01", "15", "19");
+  platform::ReplaceFileAtomically(dir + "/" + kDemoCopyList, kCopyListText);
+}
+
 }  // namespace
 
 std::string WriteDemoCompany(const std::string& dir) {
@@ -879,6 +893,7 @@ std::string WriteDemoCompany(const std::string& dir) {
     WriteApprovedJobs(f);
     WritePrinters(f);
     WriteModuleHistory(f);
+    WriteFileUtilityDemo(f, dir);
     f.dm = nullptr;
   } catch (const platform::ProgramError& e) {
     return e.what();

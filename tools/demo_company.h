@@ -11,6 +11,13 @@
 
 namespace tools {
 
+// The file utilities' part of the demo: the copy list FILECOPY reads,
+// kDemoCopyList (backup copies of the client and employee files), and for
+// JOBPURGE kDemoOldJobs secondary job records of a client whose jobs have
+// all gone (client OLDC), enough for its progress screen to be seen.
+inline constexpr const char* kDemoCopyList = "QRXCOPY.DEM";
+inline constexpr int kDemoOldJobs = 300;
+
 // Makes `dir` (a host path) an empty data directory and writes the demo
 // records into it through the DataManager. Returns "" when done, else what
 // went wrong. A directory that already holds data files is left untouched.

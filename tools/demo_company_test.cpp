@@ -97,7 +97,7 @@ TEST_F(DemoCompanyTest, ClientsAndJobsReadBackInKeyOrder) {
   const int jobs = count(maintenance::jobedit::OpenJobFile, files.job, 0, &job_keys, 8);
   EXPECT_GE(jobs, 20);
   EXPECT_TRUE(std::is_sorted(job_keys.begin(), job_keys.end()));
-  EXPECT_EQ(count(maintenance::jobedit::OpenSharedJobFile, files.shared_job, 0, nullptr, 0), jobs + 3);
+  EXPECT_EQ(count(maintenance::jobedit::OpenSharedJobFile, files.shared_job, 0, nullptr, 0), jobs + 3 + kDemoOldJobs);
   // The second key of JOB: account executive order, jobs of one executive in job order.
   std::vector<std::string> by_executive;
   EXPECT_EQ(count(maintenance::jobedit::OpenJobFile, files.job, 1, &by_executive, 11), jobs);

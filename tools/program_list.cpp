@@ -1,5 +1,10 @@
 #include "tools/program_list.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "frame/suite_config.h"
 #include "platform/text/text.h"
 
 namespace tools {
@@ -31,6 +36,15 @@ const std::vector<SuiteProgram>& SuitePrograms() {
 StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings) {
   if (program.list_program) return StartPlan{"RPTOPTS", "1", program.name};
   return StartPlan{program.name, settings.start_mode, settings.home_program};
+}
+
+std::string StartRefusal(const SuiteProgram& program, const SuiteSettings& settings) {
+  if (program.name != "FILECOPY") return "";
+  const std::string list = "QRXCOPY." + frame::suite_config::CompanyCode(settings.suite_config);
+  std::error_code ec;
+  const std::filesystem::path dir = settings.data_directory.empty() ? "." : settings.data_directory;
+  if (std::filesystem::is_regular_file(dir / list, ec)) return "";
+  return "FILECOPY needs its copy list " + list + " in the data directory; there is none.";
 }
 
 int NextWithLetter(int from, char letter) {

@@ -29,6 +29,12 @@ struct StartPlan {
 // StartMode and HomeProgram as NextProgram.
 StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings);
 
+// Why the program cannot be started as things stand, "" when it can.
+// FILECOPY copies the files its caller listed in the copy list
+// "QRXCOPY." + CompanyCode of the data directory: without one there is
+// nothing to copy, and the menu says so rather than start it.
+std::string StartRefusal(const SuiteProgram& program, const SuiteSettings& settings);
+
 // The index of the next program after `from` (cyclic) whose name begins with
 // the letter (either case); -1 when none does.
 int NextWithLetter(int from, char letter);

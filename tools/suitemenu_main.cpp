@@ -83,6 +83,10 @@ void DrawMenu(MenuState& m) {
 void StartProgram(MenuState& m) {
   const tools::SuiteProgram& program = tools::SuitePrograms()[m.selected];
   const tools::StartPlan plan = tools::PlanStart(program, m.settings);
+  if (const std::string refusal = tools::StartRefusal(program, m.settings); !refusal.empty()) {
+    m.note = refusal;
+    return;
+  }
   if (!platform::FindProgram(plan.switch_to)) {
     m.note = platform::MissingProgramNote(plan.switch_to);
     return;
