@@ -16,6 +16,8 @@ namespace lists {
 constexpr int kHeadingLinesBeforeColumns = 6;
 
 void ListProgram::ParseOptions(ListRun& run) { ParseScreenOption(run); }
+void ListProgram::RunReport(ListRun& run) { RunListReport(run); }
+std::string ListProgram::ChooseNextProgram(ListRun& run) { return lists::ChooseNextProgram(run); }
 void ListProgram::PrintPageHeading(ListRun& run) { lists::PrintPageHeading(run); }
 void ListProgram::EndOfReport(ListRun& run) { FinishCanonicalReport(run); }
 
@@ -43,8 +45,8 @@ void ListProgramMain(ListRun& run) {
   frame::ScreenHeader(f);
   f.chain.StartMode = "2";
   run.program.ParseOptions(run);
-  RunListReport(run);
-  SwitchToChosenProgram(run, ChooseNextProgram(run));
+  run.program.RunReport(run);
+  SwitchToChosenProgram(run, run.program.ChooseNextProgram(run));
 }
 
 void ParseScreenOption(ListRun& run) {

@@ -38,6 +38,9 @@ class ListProgram {
   virtual std::string Title() const = 0;
   // The option parse; the canonical one is ParseScreenOption.
   virtual void ParseOptions(ListRun& run);
+  // The report run; the canonical one is RunListReport, which calls the
+  // pieces below. A list with a pass of its own puts it here.
+  virtual void RunReport(ListRun& run);
   // Opens the list file (and the program's other files), LoadPrinterCodes,
   // poll status 0.
   virtual void OpenFiles(ListRun& run) = 0;
@@ -56,6 +59,9 @@ class ListProgram {
   virtual void EndOfReport(ListRun& run);
   // Closes the program's files and the output (CloseListFiles).
   virtual void CloseFiles(ListRun& run) = 0;
+  // The next program after the run (and the resets and marks on the way);
+  // the canonical one is lists::ChooseNextProgram.
+  virtual std::string ChooseNextProgram(ListRun& run);
 };
 
 // One run of a list program: its frame, its pieces and the report's state.
@@ -72,8 +78,8 @@ struct ListRun {
 int RunListProgram(frame::Frame& f, ListProgram& program);
 
 // The main flow: NextProgram := HomeProgram, the title and the screen
-// header, StartMode "2", the option parse, RunListReport, ChooseNextProgram
-// and the switch.
+// header, StartMode "2", the option parse, the report run, the program's
+// choice of the next program and the switch.
 void ListProgramMain(ListRun& run);
 
 // ReportAnswers position 1 "S": the screen; anything else: the printer.
