@@ -26,4 +26,18 @@ std::string ReportFileName(const Frame& f) {
   return StationDirectory(f) + "REPORT." + f.CompanyCode;
 }
 
+bool NamesFileInDataDirectory(const Frame& f, std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  std::string dir = platform::HostPath(f.chain.DataPath);
+  if (dir.empty()) dir = ".";
+  const std::string path = platform::HostPath(f.chain.DataPath + std::string(name));
+  // Inside the directory, and not the directory itself (which lies inside
+  // the path too).
+  return platform::PathStaysInside(path, dir) && !platform::PathStaysInside(dir, path);
+}
+
+std::string SortKeyFileName(const Frame& f) {
+  return std::string(kStationsFolder) + "/" + platform::StationId() + "/SORTKEY." + f.CompanyCode;
+}
+
 }  // namespace frame

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 
 namespace frame {
@@ -22,5 +23,14 @@ bool EnsureStationDirectory(const Frame& f);
 
 // The station's report file: StationDirectory + "REPORT." + CompanyCode.
 std::string ReportFileName(const Frame& f);
+
+// Whether DataPath + name, a name from outside the program (a ChainArea
+// slot), names a file inside the data directory: not the directory itself,
+// nothing beside or above it.
+bool NamesFileInDataDirectory(const Frame& f, std::string_view name);
+
+// The station's sorted key file, relative to DataPath as SortOutputFile
+// holds it: "STATIONS/" + id + "/SORTKEY." + CompanyCode.
+std::string SortKeyFileName(const Frame& f);
 
 }  // namespace frame

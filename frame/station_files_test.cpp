@@ -20,9 +20,24 @@ TEST(StationFilesTest, EachStationHasItsOwnReportFile) {
   EXPECT_EQ(ReportFileName(f), "/data/STATIONS/WS1/REPORT.ABC");
   setenv(platform::kStationEnv, "WS2", 1);
   EXPECT_EQ(ReportFileName(f), "/data/STATIONS/WS2/REPORT.ABC");
+  EXPECT_EQ(SortKeyFileName(f), "STATIONS/WS2/SORTKEY.ABC");  // relative to DataPath
   f.chain.DataPath = "/data";  // a DataPath without its final separator
   EXPECT_EQ(StationDirectory(f), "/data/STATIONS/WS2/");
   unsetenv(platform::kStationEnv);
+}
+
+TEST(StationFilesTest, NamesFromOutsideStayInTheDataDirectory) {
+  Frame f;
+  f.chain.DataPath = "/data/";
+  const struct {
+    const char* name;
+    bool inside;
+  } cases[] = {{"CLIENT.DAT", true},          {"STATIONS/WS1/SORTKEY.ABC", true}, {"A/../B", true},
+               {"", false},                   {"../CLIENT.DAT", false},           {"STATIONS/../../X", false},
+               {".", false},                  {"A/..", false}};
+  for (const auto& c : cases) EXPECT_EQ(NamesFileInDataDirectory(f, c.name), c.inside) << c.name;
+  f.chain.DataPath = "/data";  // the name would stand beside the directory
+  EXPECT_FALSE(NamesFileInDataDirectory(f, "CLIENT.DAT"));
 }
 
 TEST(StationFilesTest, DirectoryIsMadeOnDemand) {
