@@ -64,6 +64,14 @@ void RunListReport(ListRun& run) {
   run.program.PrintPageHeading(run);
   reports::ShowPrintingPrompt(f, s);
 
+  PrintListRecords(run);
+  run.program.EndOfReport(run);
+  run.program.CloseFiles(run);
+}
+
+void PrintListRecords(ListRun& run) {
+  frame::Frame& f = run.f;
+  reports::PrintFrameState& s = run.state;
   s.done = false;
   f.data.op = platform::kOpGetGreaterOrEqual;
   int status = DoListFileOp(run);
@@ -74,8 +82,6 @@ void RunListReport(ListRun& run) {
     status = DoListFileOp(run);
     selected = status == 0 && SelectListRecord(run);
   }
-  run.program.EndOfReport(run);
-  run.program.CloseFiles(run);
 }
 
 bool SelectListRecord(ListRun& run) {
@@ -97,13 +103,18 @@ int DoListFileOp(ListRun& run) {
   return status;
 }
 
-void PrintPageHeading(ListRun& run) {
+void StartPage(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
   WriteLine(run, s.PageTopCodes);
   ++s.page_number;
   WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
   WriteLine(run, s.heading_line2);
+}
+
+void PrintPageHeading(ListRun& run) {
+  reports::PrintFrameState& s = run.state;
+  StartPage(run);
   for (int i = 0; i < 3; ++i) WriteLine(run, " ");
   for (const std::string& heading : s.column_headings) WriteLine(run, heading);
   // The number of the next line: 10 under the canonical three column

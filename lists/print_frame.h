@@ -91,6 +91,11 @@ void ParseScreenOption(ListRun& run);
 // close routine.
 void RunListReport(ListRun& run);
 
+// The pass itself: get greater or equal and then next through DoListFileOp
+// until a non-zero status or the done flag, each record read selected
+// (SelectListRecord) and printed while the operator lets it.
+void PrintListRecords(ListRun& run);
+
 // Per record read: the operator keys, then the selection test. False when
 // the record is not to be printed (an operator stop sets the terminated and
 // done flags).
@@ -99,6 +104,11 @@ bool SelectListRecord(ListRun& run);
 // The current DataManagerOp on the list file with key number 0; then the
 // file-name text is set back to the output name (for the error report).
 int DoListFileOp(ListRun& run);
+
+// The top of every page: the form-feed codes from the second page on (the
+// line left open), PageTopCodes and a line end, the page number counted,
+// heading line 1 with date, time and page number, heading line 2.
+void StartPage(ListRun& run);
 
 // The canonical page heading: the form-feed codes from the second page on
 // (the line left open), PageTopCodes and a line end, the heading lines with
