@@ -108,7 +108,11 @@ void StartPage(ListRun& run) {
   if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
   WriteLine(run, s.PageTopCodes);
   ++s.page_number;
-  WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
+  if (run.heading_picture_text != s.heading_line1 || run.heading_picture.parts.empty()) {
+    run.heading_picture = ParsePrintPicture(s.heading_line1);
+    run.heading_picture_text = s.heading_line1;
+  }
+  WriteLine(run, FormatPicture(run.heading_picture, {s.date_text, s.time_text, s.page_number}));
   WriteLine(run, s.heading_line2);
 }
 

@@ -24,6 +24,7 @@
 
 #include "frame/data_access.h"
 #include "frame/frame.h"
+#include "lists/print_picture.h"
 #include "reports/print_frame_state.h"
 
 namespace lists {
@@ -70,6 +71,9 @@ struct ListRun {
   ListProgram& program;
   reports::PrintFrameState state;
   bool main_completed = false;  // the main flow ran to its end (no error exit)
+  // Heading line 1 read as a picture once, not at every page.
+  std::string heading_picture_text{};
+  PrintPicture heading_picture{};
 };
 
 // Runs the list program: start-up, ListProgramMain under the frame's error

@@ -1,6 +1,5 @@
 #include "lists/clilist/client_detail_texts.h"
 
-#include <string_view>
 
 namespace lists::clilist {
 namespace {
@@ -29,7 +28,7 @@ constexpr LevelText kPurchaseTexts[] = {
 };
 
 template <std::size_t N>
-const char* Find(const LevelText (&table)[N], char level, const char* otherwise) {
+std::string_view Find(const LevelText (&table)[N], char level, std::string_view otherwise) {
   for (const LevelText& t : table)
     if (t.levels.find(level) != std::string_view::npos) return t.text;
   return otherwise;
@@ -37,28 +36,21 @@ const char* Find(const LevelText (&table)[N], char level, const char* otherwise)
 
 constexpr const char* kOtherPurchaseText = "category descriptions and total charges are shown.";
 
+constexpr LevelText kMethodTexts[] = {
+    {"B", "Bill time @ category rate #1."}, {"C", "Bill time @ category rate #2."},
+    {"D", "Bill time @ category rate #3."}, {"1", "Bill time @ empl. hr. rate 1"},
+    {"2", "Bill time @ empl. hr. rate 2"},  {"3", "Bill time @ empl. hr. rate 3"},
+};
+
 }  // namespace
 
-std::string TimeBillingText(char method) {
-  switch (method) {
-    case 'B':
-    case 'C':
-    case 'D':
-      return std::string("Bill time @ category rate #") + static_cast<char>('1' + (method - 'B')) + ".";
-    case '1':
-    case '2':
-    case '3':
-      return std::string("Bill time @ empl. hr. rate ") + method;
-    default:
-      return "";
-  }
-}
+std::string_view TimeBillingText(char method) { return Find(kMethodTexts, method, ""); }
 
-std::string TimeDetailText(char level) { return Find(kTimeTexts, level, "***TIME CODE NOT FOUND"); }
+std::string_view TimeDetailText(char level) { return Find(kTimeTexts, level, "***TIME CODE NOT FOUND"); }
 
-std::string PurchaseDetailText(char level) { return Find(kPurchaseTexts, level, kOtherPurchaseText); }
+std::string_view PurchaseDetailText(char level) { return Find(kPurchaseTexts, level, kOtherPurchaseText); }
 
-std::string ExpenseDetailText(char level) {
+std::string_view ExpenseDetailText(char level) {
   if (level == '5' || level == 'E') return "category and expense descriptions (without charges) are shown.";
   return PurchaseDetailText(level);
 }

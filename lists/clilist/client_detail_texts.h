@@ -2,19 +2,19 @@
 // invoice detail levels.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace lists::clilist {
 
 // The time billing method (CLIENT 159): "B", "C", "D" a billing-category
 // rate, "1", "2", "3" an employee's hourly rate; "" for any other (the flat
 // rate "F" has a picture of its own).
-std::string TimeBillingText(char method);
+std::string_view TimeBillingText(char method);
 
 // The detail levels of time (CLIENT 172), of outside purchases (220) and of
 // miscellaneous expenses (221) as the invoice shows them.
-std::string TimeDetailText(char level);
-std::string PurchaseDetailText(char level);
-std::string ExpenseDetailText(char level);
+std::string_view TimeDetailText(char level);
+std::string_view PurchaseDetailText(char level);
+std::string_view ExpenseDetailText(char level);
 
 }  // namespace lists::clilist

@@ -1,64 +1,57 @@
 // What the client list prints for one client: the short line, or the full
-// block, line by line, with the page check before each of its lines.
+// block, line by line, with the page check before each of its lines. The
+// fields are read in place and each line is made in one buffer kept for the
+// run, so a block costs no allocation.
 #include <string>
+#include <string_view>
 
 #include "frame/data_access.h"
 #include "frame/number_text.h"
-#include "frame/records/billing_category_record.h"
 #include "frame/records/client_rate_record.h"
 #include "frame/records/client_record.h"
-#include "frame/records/employee_record.h"
 #include "frame/records/finance_terms_record.h"
 #include "lists/clilist/client_detail_texts.h"
 #include "lists/clilist/client_list.h"
-#include "platform/datamanager/data_manager.h"
-#include "platform/text/text.h"
 
 namespace lists::clilist {
 namespace {
 
-using frame::records::BillingCategoryRecord;
 using frame::records::ClientRateRecord;
 using frame::records::ClientRecord;
-using frame::records::EmployeeRecord;
 using frame::records::FinanceTermsRecord;
 
-constexpr const char* kRatesNotice = "Special client rates exist.";
-constexpr int kRatesNoticeIndent = 46;
-constexpr int kSeparatorIndent = 44;
-constexpr int kSeparatorWidth = 87;
+constexpr std::string_view kRatesNotice = "Special client rates exist.";
+constexpr std::size_t kRatesNoticeIndent = 46;
+constexpr std::size_t kSeparatorIndent = 44;
+constexpr std::size_t kSeparatorWidth = 87;
 
 bool Blank(std::string_view s) { return frame::IsBlank(s) != 0; }
 
-std::string TrimLeft(std::string_view s) {
+std::string_view TrimmedLeft(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
 }
 
-// Blanks in front of `text` until it is `width` long.
-std::string PadFront(std::string text, std::size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+std::string_view Trimmed(std::string_view s) {
+  s = TrimmedLeft(s);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-// One read of a file the entry uses, key number 0; the file-name text then
-// names the output again, as after every list-file operation.
-int ReadEntryFile(ListRun& run, frame::DataFile& file, const frame::FileRule& rule, int op) {
-  run.f.data.op = op;
-  run.f.data.key_number = 0;
-  const int status = frame::AccessFile(run.f, file, rule);
-  run.f.data.file_name = run.state.output_name;
-  return status;
+// "$" and the amount without its leading blanks, blanks in front until it
+// is `width` long.
+void DollarText(std::string& out, std::string_view amount, std::size_t width) {
+  amount = TrimmedLeft(amount);
+  out.clear();
+  if (amount.size() + 1 < width) out.append(width - amount.size() - 1, ' ');
+  out += '$';
+  out += amount;
 }
 
 }  // namespace
 
 void ClientList::LookUpAccountExec(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  const EmployeeRecord e(files.employee.bound_record());
-  e.set_employee_code(c.account_executive());
-  ReadEntryFile(run, files.employee, frame::kEmployeeFileRule, platform::kOpGetEqual);
-  entry.account_exec_name = e.employee_name();
+  entry.account_exec_name = exec_names.Find(run, files.employee, c.view(c.account_executive_field));
 }
 
 void ClientList::PrintClientEntry(ListRun& run) {
@@ -85,7 +78,9 @@ void ClientList::PrintClientEntry(ListRun& run) {
   PrintSpecialRates(run);
   PrintClientTaxCodes(run);
   entry.entry_done = true;
-  WriteLine(run, std::string(kSeparatorIndent, ' ') + std::string(kSeparatorWidth, '-'));
+  line.assign(kSeparatorIndent, ' ');
+  line.append(kSeparatorWidth, '-');
+  WriteLine(run, line);
   ++s.line_counter;
 }
 
@@ -112,6 +107,24 @@ void ClientList::ContinuePageCheck(ListRun& run) {
   ++s.line_counter;  // the line about to be written
 }
 
+void ClientList::PrintPictureLine(ListRun& run, const PrintPicture& picture, std::initializer_list<PictureItem> items) {
+  ContinuePageCheck(run);
+  FormatPictureInto(line, picture, items);
+  WriteLine(run, line);
+}
+
+void ClientList::PrintInvoiceText(ListRun& run, std::string_view first, std::string_view second) {
+  text.assign(first);
+  text += second;
+  PrintPictureLine(run, pictures.invoice_text, {text});
+}
+
+void ClientList::PrintOptionText(ListRun& run, std::string_view first, std::string_view second) {
+  text.assign(first);
+  text += second;
+  PrintPictureLine(run, pictures.option_text, {text});
+}
+
 void ClientList::PrintClientShortLine(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   if (s.line_counter > s.page_length) NewClientPage(run);
@@ -125,19 +138,23 @@ void ClientList::PrintClientShortLine(ListRun& run) {
 void ClientList::PrintClientAddressBlock(ListRun& run) {
   const ClientRecord c(ClientBuffer());
   entry.address_block = true;
-  std::string second = c.address_line2();
-  entry.third_text = c.city_line();
+  std::string_view second = c.view(c.address_line2_field);
+  entry.third_text = c.view(c.city_line_field);
   if (Blank(second)) {
-    second = entry.third_text;
+    second = c.view(c.city_line_field);
     entry.third_text = "  ";
   }
   ContinuePageCheck(run);
-  std::string attention = platform::text::Trim(c.attention());
-  if (!Blank(c.attention_title())) attention += " (" + platform::text::Trim(c.attention_title()) + ")";
-  entry.block_line1 = FormatPicture(pictures.block_line1, {c.view(c.client_code_field), c.view(c.client_name_field),
-                                                           c.view(c.address_line1_field), attention});
-  entry.block_line2 = FormatPicture(pictures.block_line2,
-                                    {second, entry.account_exec_name, c.view(c.purchase_markup_percent_field)});
+  text.assign(Trimmed(c.view(c.attention_field)));
+  if (const std::string_view title = c.view(c.attention_title_field); !Blank(title)) {
+    text += " (";
+    text += Trimmed(title);
+    text += ')';
+  }
+  FormatPictureInto(entry.block_line1, pictures.block_line1,
+                    {c.view(c.client_code_field), c.view(c.client_name_field), c.view(c.address_line1_field), text});
+  FormatPictureInto(entry.block_line2, pictures.block_line2,
+                    {second, entry.account_exec_name, c.view(c.purchase_markup_percent_field)});
   WriteLine(run, entry.block_line1);
   WriteLine(run, entry.block_line2);
   ++run.state.line_counter;
@@ -147,17 +164,19 @@ void ClientList::PrintClientAddressBlock(ListRun& run) {
 
 void ClientList::PrintTimeBillingLine(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  const std::string method = c.time_billing_method();
+  const std::string_view method = c.view(c.time_billing_method_field);
   ContinuePageCheck(run);
-  WritePiece(run, FormatPicture(pictures.city_field, {entry.third_text}));
+  FormatPictureInto(line, pictures.city_field, {entry.third_text});
+  WritePiece(run, line);
   if (method == "F") {
-    WriteLine(run, FormatPicture(pictures.flat_rate, {c.view(c.flat_hourly_rate_field)}));
-    entry.line3_open = false;
-    return;
+    FormatPictureInto(line, pictures.flat_rate, {c.view(c.flat_hourly_rate_field)});
+  } else if (const std::string_view method_text = TimeBillingText(method.empty() ? ' ' : method[0]);
+             !method_text.empty()) {
+    FormatPictureInto(line, pictures.method_text, {method_text});
+  } else {
+    return;  // the line stays open for FinishAddressLine3
   }
-  const std::string text = TimeBillingText(method[0]);
-  if (text.empty()) return;
-  WriteLine(run, FormatPicture(pictures.method_text, {text}));
+  WriteLine(run, line);
   entry.line3_open = false;
 }
 
@@ -168,146 +187,138 @@ void ClientList::FinishAddressLine3(ListRun& run) {
 
 void ClientList::PrintInvoiceCombineLine(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text,
-                               {std::string("On Invoices, ") + (c.combine_jobs() == "Y"
-                                                                    ? "all jobs are combined and printed on an invoice."
-                                                                    : "each job is printed separately on an invoice.")}));
+  PrintInvoiceText(run, "On Invoices, ",
+                   c.view(c.combine_jobs_field) == "Y" ? "all jobs are combined and printed on an invoice."
+                                                       : "each job is printed separately on an invoice.");
   PrintSpecialFormatName(run);
 }
 
 void ClientList::PrintSpecialFormatName(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  if (Blank(c.invoice_format_name())) return;
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text, {"Special invoice format name is " +
-                                                       platform::text::Trim(c.invoice_format_name()) + "."}));
+  const std::string_view name = c.view(c.invoice_format_name_field);
+  if (Blank(name)) return;
+  text.assign("Special invoice format name is ");
+  text += Trimmed(name);
+  text += '.';
+  PrintPictureLine(run, pictures.invoice_text, {text});
 }
 
 void ClientList::PrintTimeDetailLevel(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text, {"For Time, " + TimeDetailText(c.time_detail_level()[0])}));
+  PrintInvoiceText(run, "For Time, ", TimeDetailText(c.view(c.time_detail_level_field)[0]));
 }
 
 void ClientList::PrintPurchaseDetailLevel(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text,
-                               {"For Outside Purchases, " + PurchaseDetailText(c.purchase_detail_level()[0])}));
+  PrintInvoiceText(run, "For Outside Purchases, ", PurchaseDetailText(c.view(c.purchase_detail_level_field)[0]));
 }
 
 void ClientList::PrintExpenseDetailLevel(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text,
-                               {"For Misc. Expense, " + ExpenseDetailText(c.expense_detail_level()[0])}));
+  PrintInvoiceText(run, "For Misc. Expense, ", ExpenseDetailText(c.view(c.expense_detail_level_field)[0]));
 }
 
 void ClientList::PrintTermsPhrase(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  const std::string terms = c.terms_phrase();
-  if (Blank(terms) || terms == std::string(terms.size(), '\0')) return;
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.option_text, {"Client Terms Phrase: " + terms}));
+  const std::string_view terms = c.view(c.terms_phrase_field);
+  if (Blank(terms) || terms.find_first_not_of('\0') == std::string_view::npos) return;
+  PrintOptionText(run, "Client Terms Phrase: ", terms);
 }
 
 void ClientList::PrintNoChargeTimeLine(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.option_text, {std::string("`No Charge' time is ") +
-                                                      (c.show_no_charge_time() == "Y" ? "shown." : "NOT shown.")}));
+  PrintOptionText(run, "`No Charge' time is ", c.view(c.show_no_charge_time_field) == "Y" ? "shown." : "NOT shown.");
 }
 
 void ClientList::PrintMarkupLine(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.option_text, {std::string("Markup is ") +
-                                                      (c.markup_shown() == "C" ? "NOT shown" : "shown") +
-                                                      " separately."}));
+  PrintOptionText(run, "Markup is ",
+                  c.view(c.markup_shown_field) == "C" ? "NOT shown separately." : "shown separately.");
 }
 
 void ClientList::PrintClientTextLine(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  if (Blank(c.free_text_line())) return;
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.invoice_text, {c.view(c.free_text_line_field)}));
+  const std::string_view free_text = c.view(c.free_text_line_field);
+  if (Blank(free_text)) return;
+  PrintPictureLine(run, pictures.invoice_text, {free_text});
 }
 
 void ClientList::PrintFinanceChargeLine(ListRun& run) {
   if (!ar_installed) return;
   const ClientRecord c(ClientBuffer());
-  const FinanceTermsRecord t(files.finance_terms.bound_record());
-  t.set_client_code(c.client_code());
-  if (ReadEntryFile(run, files.finance_terms, frame::kFinanceTermsFileRule, platform::kOpGetEqual) != 0) return;
-  const std::string rate = t.rate() + "%";
-  const std::string minimum = PadFront("$" + TrimLeft(t.minimum_charge()), 5);
-  const std::string balance = PadFront("$" + TrimLeft(t.minimum_balance()), 7);
-  const char* compounding = t.compounded() == "Y" ? "Compounded" : "Simple";
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.finance, {rate, compounding, t.view(t.days_field), minimum, balance}));
+  const auto found = finance_terms.find(PackKey(c.view(c.client_code_field)));
+  if (found == finance_terms.end()) return;
+  const FinanceTermsRecord t(found->second);
+  text.assign(t.view(t.rate_field));
+  text += '%';
+  DollarText(minimum_text, t.view(t.minimum_charge_field), 5);
+  DollarText(balance_text, t.view(t.minimum_balance_field), 7);
+  PrintPictureLine(run, pictures.finance,
+                   {text, t.view(t.compounded_field) == "Y" ? "Compounded" : "Simple", t.view(t.days_field),
+                    minimum_text, balance_text});
 }
 
 void ClientList::PrintSpecialRates(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  const std::string client_code = c.client_code();
-  const ClientRateRecord r(files.client_rate.bound_record());
-  for (const char* type : {"1", "2", "3", "4"}) {
-    if (r.bound()) r.whole().assign(ClientRateRecord::kLength, ' ');
-    r.set_rate_type(type);
-    r.set_client_code(client_code);
-    int status = ReadEntryFile(run, files.client_rate, frame::kClientRateFileRule, platform::kOpGetGreaterOrEqual);
-    while (status == 0 && r.client_code() == client_code && r.rate_type() == type) {
+  const auto* ranges = client_rates.Of(c.view(c.client_code_field));
+  if (ranges == nullptr) return;
+  for (const auto& [first, end] : *ranges) {
+    for (std::size_t i = first; i < end; ++i) {
       if (!options.rates_detail) {
         ContinuePageCheck(run);
-        WriteLine(run, std::string(kRatesNoticeIndent, ' ') + kRatesNotice);
-        return;
+        line.assign(kRatesNoticeIndent, ' ');
+        line += kRatesNotice;
+        WriteLine(run, line);
+        return;  // no further rate of any type
       }
-      const std::string rate1 = r.rate1(), rate2 = r.rate2(), rate3 = r.rate3();
-      const std::string job = r.job_number();
-      if (*type == '1' || *type == '2') {
-        ContinuePageCheck(run);
-        if (*type == '1') {
-          WriteLine(run, FormatPicture(pictures.employee_rate, {r.employee_code(), rate1, rate2, rate3}));
-        } else {
-          WriteLine(run, FormatPicture(pictures.employee_job_rate, {r.employee_code(), rate1, rate2, rate3, job}));
-        }
-      } else {
-        const std::string category = r.category_number();
-        const std::string markup = r.markup_percent();
-        if (*type == '3') ContinuePageCheck(run);
-        const std::string description = LookUpRateCategory(run, category);
-        if (*type == '4') ContinuePageCheck(run);
-        const bool by_markup = !Blank(markup);
-        if (*type == '3') {
-          WriteLine(run, by_markup ? FormatPicture(pictures.category_markup, {category, description, markup, "%"})
-                                   : FormatPicture(pictures.category_rates, {category, description, rate1, rate2, rate3}));
-        } else {
-          WriteLine(run, by_markup
-                             ? FormatPicture(pictures.category_job_markup, {category, description, markup, "%", job})
-                             : FormatPicture(pictures.category_job_rates,
-                                             {category, description, rate1, rate2, rate3, job}));
-        }
-      }
-      status = ReadEntryFile(run, files.client_rate, frame::kClientRateFileRule, platform::kOpNext);
+      PrintSpecialRate(run, client_rates.records[i]);
     }
   }
 }
 
-std::string ClientList::LookUpRateCategory(ListRun& run, const std::string& category_number) {
-  const BillingCategoryRecord b(files.billing_category.bound_record());
-  if (b.bound()) b.whole().assign(BillingCategoryRecord::kLength, ' ');
-  b.set_category_number(category_number);
-  ReadEntryFile(run, files.billing_category, frame::kBillingCategoryFileRule, platform::kOpGetEqual);
-  return b.description();
+void ClientList::PrintSpecialRate(ListRun& run, std::string& record) {
+  const ClientRateRecord r(record);
+  const std::string_view rate1 = r.view(r.rate1_field), rate2 = r.view(r.rate2_field), rate3 = r.view(r.rate3_field);
+  const std::string_view job = r.view(r.job_number_field), category = r.view(r.category_number_field);
+  const std::string_view markup = r.view(r.markup_percent_field);
+  switch (r.view(r.rate_type_field)[0]) {
+    case '1':
+      PrintPictureLine(run, pictures.employee_rate, {r.view(r.employee_code_field), rate1, rate2, rate3});
+      break;
+    case '2':
+      PrintPictureLine(run, pictures.employee_job_rate, {r.view(r.employee_code_field), rate1, rate2, rate3, job});
+      break;
+    case '3': {
+      const std::string& description = LookUpRateCategory(run, category);
+      if (Blank(markup)) {
+        PrintPictureLine(run, pictures.category_rates, {category, description, rate1, rate2, rate3});
+      } else {
+        PrintPictureLine(run, pictures.category_markup, {category, description, markup, "%"});
+      }
+      break;
+    }
+    default: {
+      const std::string& description = LookUpRateCategory(run, category);
+      if (Blank(markup)) {
+        PrintPictureLine(run, pictures.category_job_rates, {category, description, rate1, rate2, rate3, job});
+      } else {
+        PrintPictureLine(run, pictures.category_job_markup, {category, description, markup, "%", job});
+      }
+      break;
+    }
+  }
+}
+
+const std::string& ClientList::LookUpRateCategory(ListRun& run, std::string_view category_number) {
+  return category_descriptions.Find(run, files.billing_category, category_number);
 }
 
 void ClientList::PrintClientTaxCodes(ListRun& run) {
   const ClientRecord c(ClientBuffer());
-  const std::string letters = BuildTaxLetters(c.view(c.tax_flags_field));
-  if (Blank(letters)) return;
-  ContinuePageCheck(run);
-  WriteLine(run, FormatPicture(pictures.tax_codes, {letters}));
+  const std::string_view flags = c.view(c.tax_flags_field);
+  if (flags.find('Y') == std::string_view::npos) return;  // no letter
+  const std::string letters = BuildTaxLetters(flags);
+  PrintPictureLine(run, pictures.tax_codes, {letters});
 }
 
 }  // namespace lists::clilist

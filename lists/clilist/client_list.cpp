@@ -80,6 +80,8 @@ void ClientList::OpenClientListFiles(ListRun& run) {
   OpenEntryFile(f, files.client_rate, frame::kClientRateFileRule);
   OpenEntryFile(f, files.tax, frame::kTaxFileRule);
   if (ar_installed) OpenEntryFile(f, files.finance_terms, frame::kFinanceTermsFileRule);
+  client_rates = ReadClientRateTable(run, files.client_rate);
+  if (ar_installed) finance_terms = ReadFinanceTermsTable(run, files.finance_terms);
   f.data.file_name = run.state.output_name;
   run.state.poll_status = reports::kPollNothing;
 }

@@ -11,10 +11,15 @@
 // with the pieces below; neither runs while RunStatus is not 0.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "frame/data_access.h"
+#include "frame/records/billing_category_record.h"
+#include "frame/records/employee_record.h"
 #include "lists/clilist/client_list_options.h"
+#include "lists/clilist/client_list_tables.h"
 #include "lists/print_frame.h"
 #include "lists/print_picture.h"
 #include "lists/sorted_key_reader.h"
@@ -114,9 +119,16 @@ class ClientList : public ListProgram {
   void PrintFinanceChargeLine(ListRun& run);
   void PrintSpecialRates(ListRun& run);
   void PrintClientTaxCodes(ListRun& run);
+  void PrintSpecialRate(ListRun& run, std::string& rate_record);
   // The description of the rate's billing category, or the BILLCAT
   // not-found text.
-  std::string LookUpRateCategory(ListRun& run, const std::string& category_number);
+  const std::string& LookUpRateCategory(ListRun& run, std::string_view category_number);
+  // A detail line of the block: the page check, the line through its
+  // picture; the two texts joined as one item of the invoice-text or
+  // option-text picture.
+  void PrintPictureLine(ListRun& run, const PrintPicture& picture, std::initializer_list<PictureItem> items);
+  void PrintInvoiceText(ListRun& run, std::string_view first, std::string_view second);
+  void PrintOptionText(ListRun& run, std::string_view first, std::string_view second);
 
   ClientListOptions options;
   ClientListFiles files;
@@ -125,9 +137,17 @@ class ClientList : public ListProgram {
   int list_open_status = 0;
   TaxLegend legend;
   int client_count = 0;
+  // What the blocks read, read once for the run.
+  ClientRateTable client_rates;
+  FinanceTermsTable finance_terms;
+  LookUpTable exec_names{frame::kEmployeeFileRule, frame::records::EmployeeRecord::employee_code_field,
+                         frame::records::EmployeeRecord::employee_name_field};
+  LookUpTable category_descriptions{frame::kBillingCategoryFileRule,
+                                    frame::records::BillingCategoryRecord::category_number_field,
+                                    frame::records::BillingCategoryRecord::description_field};
   ClientPictures pictures;
   ClientEntryState entry;
-  std::string line;  // a line being made
+  std::string line, text, minimum_text, balance_text;  // kept for the run: no allocation a line
 };
 
 }  // namespace lists::clilist
