@@ -78,16 +78,16 @@ void RunListReport(ListRun& run) {
   run.program.CloseFiles(run);
 }
 
-bool SelectListRecord(ListRun& run) {
+bool SelectListRecord(ListRun& run) { return !OperatorStopped(run) && run.program.SelectRecord(run); }
+
+bool OperatorStopped(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   s.poll_status = reports::kPollNothing;
   reports::PollOperatorKeys(run.f, s);
-  if (s.poll_status == reports::kPollStop) {
-    s.terminated = true;
-    s.done = true;
-    return false;
-  }
-  return run.program.SelectRecord(run);
+  if (s.poll_status != reports::kPollStop) return false;
+  s.terminated = true;
+  s.done = true;
+  return true;
 }
 
 int DoListFileOp(ListRun& run) {

@@ -96,6 +96,10 @@ void RunListReport(ListRun& run);
 // done flags).
 bool SelectListRecord(ListRun& run);
 
+// The operator keys of one record read: true when the operator stopped the
+// printing (the terminated and done flags are then set).
+bool OperatorStopped(ListRun& run);
+
 // The current DataManagerOp on the list file with key number 0; then the
 // file-name text is set back to the output name (for the error report).
 int DoListFileOp(ListRun& run);
