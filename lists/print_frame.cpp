@@ -1,5 +1,7 @@
 #include "lists/print_frame.h"
 
+#include <algorithm>
+
 #include "frame/console_helpers.h"
 #include "frame/program_startup.h"
 #include "lists/list_exits.h"
@@ -97,13 +99,18 @@ int DoListFileOp(ListRun& run) {
   return status;
 }
 
-void PrintPageHeading(ListRun& run) {
+void PrintHeadingTop(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
   WriteLine(run, s.PageTopCodes);
   ++s.page_number;
   WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
   WriteLine(run, s.heading_line2);
+}
+
+void PrintPageHeading(ListRun& run) {
+  reports::PrintFrameState& s = run.state;
+  PrintHeadingTop(run);
   for (int i = 0; i < 3; ++i) WriteLine(run, " ");
   for (const std::string& heading : s.column_headings) WriteLine(run, heading);
   // The number of the next line: 10 under the canonical three column
@@ -151,5 +158,15 @@ std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view
   }
   return line;
 }
+
+void PutAtColumns(std::string& line, int from, int to, std::string_view text) {
+  const std::size_t at = static_cast<std::size_t>(from - 1), width = static_cast<std::size_t>(to - from + 1);
+  if (line.size() < at + width) line.resize(at + width, ' ');
+  const std::size_t n = std::min(text.size(), width);
+  line.replace(at, n, text.substr(0, n));
+  line.replace(at + n, width - n, width - n, ' ');
+}
+
+std::string DashesUnder(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), '-'); }
 
 }  // namespace lists

@@ -104,6 +104,11 @@ bool OperatorStopped(ListRun& run);
 // file-name text is set back to the output name (for the error report).
 int DoListFileOp(ListRun& run);
 
+// The top of every page heading: the form-feed codes from the second page
+// on (the line left open), PageTopCodes and a line end, the page number
+// counted, heading line 1 with the date, time and page number, and line 2.
+void PrintHeadingTop(ListRun& run);
+
 // The canonical page heading: the form-feed codes from the second page on
 // (the line left open), PageTopCodes and a line end, the heading lines with
 // date, time and page number, three lines of one blank, the column
@@ -133,5 +138,12 @@ void WriteLine(ListRun& run, std::string_view line);
 // A line of `texts` at their 1-based columns (blanks between, none after):
 // column headings and dash lines.
 std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view>> texts);
+
+// Puts `text` into columns `from` to `to` (1-based, both included) of the
+// line, left-justified and cut or padded with blanks; a shorter line grows.
+void PutAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The dashes under columns `from` to `to`.
+std::string DashesUnder(int from, int to);
 
 }  // namespace lists

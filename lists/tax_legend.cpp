@@ -40,7 +40,8 @@ void BuildTaxLegend(ListRun& run, const frame::TaxTable& taxes, TaxLegend& legen
 std::string BuildTaxLetters(std::string_view tax_flags) {
   std::string letters(frame::kTaxSlots, ' ');
   for (int i = 1; i <= frame::kTaxSlots && i <= static_cast<int>(tax_flags.size()); ++i)
-    if (tax_flags[static_cast<std::size_t>(i - 1)] == 'Y') letters[static_cast<std::size_t>(i - 1)] = frame::TaxSlotLetter(i);
+    if (tax_flags[static_cast<std::size_t>(i - 1)] == 'Y')
+      letters[static_cast<std::size_t>(i - 1)] = frame::TaxSlotLetter(i);
   return letters;
 }
 

@@ -1,7 +1,7 @@
 #include "lists/joblist/job_entry.h"
 
 #include "frame/number_text.h"
-#include "frame/records/field.h"
+#include "lists/print_frame.h"
 #include "platform/editing/field_checks.h"
 #include "platform/text/text.h"
 
@@ -13,11 +13,6 @@ using frame::records::JobTextRecord;
 
 constexpr int kTextLineColumns = 70;
 
-// A field from column `from` to column `to`, both included.
-void Put(std::string& line, int from, int to, std::string_view text) {
-  frame::records::SetField(line, {from, to - from + 1}, text);
-}
-
 char Code(const JobRecord& job, frame::records::Field field) {
   const std::string_view v = job.view(field);
   return v.empty() ? ' ' : v[0];
@@ -25,13 +20,20 @@ char Code(const JobRecord& job, frame::records::Field field) {
 
 std::string StatusName(char status) {
   switch (status) {
-    case 'B': return "Billable     ";
-    case 'H': return "Held         ";
-    case 'I': return "Inactive     ";
-    case 'C': return "Closed       ";
-    case 'F': return "Final        ";
-    case 'S': return "Speculative  ";
-    default: return "**Bad Status*";
+    case 'B':
+      return "Billable     ";
+    case 'H':
+      return "Held         ";
+    case 'I':
+      return "Inactive     ";
+    case 'C':
+      return "Closed       ";
+    case 'F':
+      return "Final        ";
+    case 'S':
+      return "Speculative  ";
+    default:
+      return "**Bad Status*";
   }
 }
 
@@ -110,26 +112,26 @@ JobTexts FormatJobFields(const JobRecord& job, bool day_first) {
 std::vector<std::string> FullEntryLines(const JobRecord& job, std::string_view client_name,
                                         std::string_view tax_letters, const JobTexts& t) {
   std::vector<std::string> lines(8, std::string(kEntryWidth, ' '));
-  Put(lines[0], 1, 4, job.view(JobRecord::client_code_field));
-  Put(lines[0], 7, 10, job.view(JobRecord::job_number_field));
-  Put(lines[0], 13, 15, job.view(JobRecord::account_executive_field));
-  Put(lines[0], 17, 66, client_name);
-  Put(lines[0], 114, 131, tax_letters);
-  Put(lines[1], 17, 66, job.view(JobRecord::title_line1_field));
-  Put(lines[1], 68, 97, job.view(JobRecord::client_po_number_field));
-  Put(lines[1], 99, 102, job.view(JobRecord::invoice_to_client_field));
-  Put(lines[1], 105, 112, t.date_opened);
-  Put(lines[1], 114, 131, t.status_name);
-  Put(lines[2], 17, 66, job.view(JobRecord::title_line2_field));
-  Put(lines[2], 68, 97, job.view(JobRecord::attention_name_field));
-  Put(lines[2], 105, 112, t.date_completed);
-  Put(lines[2], 114, 131, t.job_to_date);
-  Put(lines[3], 17, 66, job.view(JobRecord::ar_description_field));
-  Put(lines[3], 114, 131, t.status_message);
-  Put(lines[4], 17, 131, t.markup);
-  Put(lines[5], 17, 131, platform::text::TrimRight(t.time) + "  " + t.retainer);
-  Put(lines[6], 17, 131, t.keep_cancelled + t.keep_non_billing);
-  Put(lines[7], 17, 131, t.default_time_status);
+  PutAtColumns(lines[0], 1, 4, job.view(JobRecord::client_code_field));
+  PutAtColumns(lines[0], 7, 10, job.view(JobRecord::job_number_field));
+  PutAtColumns(lines[0], 13, 15, job.view(JobRecord::account_executive_field));
+  PutAtColumns(lines[0], 17, 66, client_name);
+  PutAtColumns(lines[0], 114, 131, tax_letters);
+  PutAtColumns(lines[1], 17, 66, job.view(JobRecord::title_line1_field));
+  PutAtColumns(lines[1], 68, 97, job.view(JobRecord::client_po_number_field));
+  PutAtColumns(lines[1], 99, 102, job.view(JobRecord::invoice_to_client_field));
+  PutAtColumns(lines[1], 105, 112, t.date_opened);
+  PutAtColumns(lines[1], 114, 131, t.status_name);
+  PutAtColumns(lines[2], 17, 66, job.view(JobRecord::title_line2_field));
+  PutAtColumns(lines[2], 68, 97, job.view(JobRecord::attention_name_field));
+  PutAtColumns(lines[2], 105, 112, t.date_completed);
+  PutAtColumns(lines[2], 114, 131, t.job_to_date);
+  PutAtColumns(lines[3], 17, 66, job.view(JobRecord::ar_description_field));
+  PutAtColumns(lines[3], 114, 131, t.status_message);
+  PutAtColumns(lines[4], 17, 131, t.markup);
+  PutAtColumns(lines[5], 17, 131, platform::text::TrimRight(t.time) + "  " + t.retainer);
+  PutAtColumns(lines[6], 17, 131, t.keep_cancelled + t.keep_non_billing);
+  PutAtColumns(lines[7], 17, 131, t.default_time_status);
   return lines;
 }
 
@@ -139,8 +141,8 @@ std::vector<std::string> JobTextLines(const JobTextRecord& text) {
     const std::string_view content = text.view(JobTextRecord::line_field(i));
     if (frame::IsBlank(content)) continue;
     std::string line(16 + kTextLineColumns, ' ');
-    Put(line, 7, 14, i == 1 ? "Job Text" : "");
-    Put(line, 17, 16 + kTextLineColumns, content.substr(0, kTextLineColumns));
+    PutAtColumns(line, 7, 14, i == 1 ? "Job Text" : "");
+    PutAtColumns(line, 17, 16 + kTextLineColumns, content.substr(0, kTextLineColumns));
     lines.push_back(std::move(line));
   }
   return lines;
@@ -148,21 +150,21 @@ std::vector<std::string> JobTextLines(const JobTextRecord& text) {
 
 std::string AbbreviatedClientLine(std::string_view client_code, std::string_view client_name) {
   std::string line(58, ' ');
-  Put(line, 1, 6, client_code);
-  Put(line, 9, 58, client_name);
+  PutAtColumns(line, 1, 6, client_code);
+  PutAtColumns(line, 9, 58, client_name);
   return line;
 }
 
 std::string AbbreviatedJobLine(const JobRecord& job, const JobTexts& t, bool open_list) {
   std::string line(open_list ? 93 : 103, ' ');
-  Put(line, 9, 12, job.view(JobRecord::job_number_field));
-  Put(line, 15, 58, job.view(JobRecord::title_line1_field).substr(0, 44));
-  Put(line, 61, 68, t.date_opened);
-  Put(line, 71, 73, job.view(JobRecord::account_executive_field));
+  PutAtColumns(line, 9, 12, job.view(JobRecord::job_number_field));
+  PutAtColumns(line, 15, 58, job.view(JobRecord::title_line1_field).substr(0, 44));
+  PutAtColumns(line, 61, 68, t.date_opened);
+  PutAtColumns(line, 71, 73, job.view(JobRecord::account_executive_field));
   const std::string message = platform::text::Trim(t.status_message);
-  Put(line, 76, 82, message.empty() ? std::string(9, ' ') : message);
-  Put(line, 85, 93, t.status_name);
-  if (!open_list) Put(line, 96, 103, t.date_completed);
+  PutAtColumns(line, 76, 82, message.empty() ? std::string(9, ' ') : message);
+  PutAtColumns(line, 85, 93, t.status_name);
+  if (!open_list) PutAtColumns(line, 96, 103, t.date_completed);
   return line;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int kEntryWidth = 131;
 // The texts of FormatJobFields.
 struct JobTexts {
   std::string date_opened, date_completed;  // MM/DD/YY, or DD/MM/YY when the day comes first
-  std::string status_name;                   // 13 characters
+  std::string status_name;                  // 13 characters
   std::string job_to_date, markup, status_message, retainer, time;
   std::string keep_cancelled, keep_non_billing, default_time_status;
 };

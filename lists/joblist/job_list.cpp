@@ -27,31 +27,46 @@ using frame::records::JobTextRecord;
 constexpr int kWorkingRow = 13;
 constexpr int kCurrentJobRow = 14;
 constexpr const char* kWorkingNotice = "Working on client-job";
-constexpr int kFullHeadingLines = 12;         // the number of the first line under the full list's headings
-constexpr int kAbbreviatedHeadingLines = 9;   // ... under the abbreviated list's
-constexpr int kTextReserve = 15;              // lines kept free for a job's invoice text
-constexpr int kEntryClosingLines = 1;         // the dash line under a full entry
+constexpr int kFullHeadingLines = 12;        // the number of the first line under the full list's headings
+constexpr int kAbbreviatedHeadingLines = 9;  // ... under the abbreviated list's
+constexpr int kTextReserve = 15;             // lines kept free for a job's invoice text
+constexpr int kEntryClosingLines = 1;        // the dash line under a full entry
 constexpr const char* kNoJobs = "No Job records for the range-Date given";
 constexpr const char* kJobsPrinted = " job records printed.";
-
-std::string Dashes(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), '-'); }
 
 std::vector<std::string> FullColumnHeadings() {
   return {
       TextsAtColumns({{119, "Taxes/"}}),
       TextsAtColumns({{116, "Job Status/"}}),
       TextsAtColumns({{99, "Inv."}, {105, "Opened/"}, {115, "J-T-D on Inv./"}}),
-      TextsAtColumns({{1, "Clnt"}, {7, "Job#"}, {13, "AE"}, {17, "Title Lines and Statement Description"},
-                      {68, "Client P.O. No. / Attn:"}, {99, "Clnt"}, {105, "Compltd"}, {116, "Status Msg."}}),
-      TextsAtColumns({{1, Dashes(1, 4)}, {7, Dashes(7, 10)}, {13, Dashes(13, 15)}, {17, Dashes(17, 66)},
-                      {68, Dashes(68, 97)}, {99, Dashes(99, 102)}, {105, Dashes(105, 112)}, {114, Dashes(114, 131)}}),
+      TextsAtColumns({{1, "Clnt"},
+                      {7, "Job#"},
+                      {13, "AE"},
+                      {17, "Title Lines and Statement Description"},
+                      {68, "Client P.O. No. / Attn:"},
+                      {99, "Clnt"},
+                      {105, "Compltd"},
+                      {116, "Status Msg."}}),
+      TextsAtColumns({{1, DashesUnder(1, 4)},
+                      {7, DashesUnder(7, 10)},
+                      {13, DashesUnder(13, 15)},
+                      {17, DashesUnder(17, 66)},
+                      {68, DashesUnder(68, 97)},
+                      {99, DashesUnder(99, 102)},
+                      {105, DashesUnder(105, 112)},
+                      {114, DashesUnder(114, 131)}}),
   };
 }
 
 std::vector<std::string> AbbreviatedColumnHeadings(bool open_list) {
-  std::string words = TextsAtColumns({{1, "Client"}, {9, "Job"}, {62, "Opened"}, {71, "AE"}, {76, "Message"}, {85, "Status"}});
-  std::string dashes = TextsAtColumns({{1, Dashes(1, 6)}, {9, Dashes(9, 58)}, {61, Dashes(61, 68)}, {71, Dashes(71, 73)},
-                                       {76, Dashes(76, 82)}, {85, Dashes(85, 93)}});
+  std::string words =
+      TextsAtColumns({{1, "Client"}, {9, "Job"}, {62, "Opened"}, {71, "AE"}, {76, "Message"}, {85, "Status"}});
+  std::string dashes = TextsAtColumns({{1, DashesUnder(1, 6)},
+                                       {9, DashesUnder(9, 58)},
+                                       {61, DashesUnder(61, 68)},
+                                       {71, DashesUnder(71, 73)},
+                                       {76, DashesUnder(76, 82)},
+                                       {85, DashesUnder(85, 93)}});
   // The date completed, in columns 96 to 103, under a heading in 96 to 109.
   if (!open_list) {
     words.resize(93, ' ');
@@ -106,8 +121,8 @@ void JobList::SetUpJobListFormats(ListRun& run) {
   s.entry_lines = options.entry_lines;
   s.PageTopCodes = s.page_start_copy;
   std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
-  const ReportHeadingLines heading = BuildReportHeadingLines(
-      options.full_list ? "JOB LIST" : "ABBREVIATED JOB LIST", 1, f.chain.HomeProgram, company, kReportWidth);
+  const ReportHeadingLines heading = BuildReportHeadingLines(options.full_list ? "JOB LIST" : "ABBREVIATED JOB LIST", 1,
+                                                             f.chain.HomeProgram, company, kReportWidth);
   s.heading_line1 = heading.line1;
   s.heading_line2 = heading.line2;
   s.column_headings =
@@ -159,7 +174,7 @@ int JobList::ReadJobRecord(ListRun& run) {
 
 int JobList::ReadNextApprovedJob(ListRun& run, bool first) {
   frame::Frame& f = run.f;
-  if (first) approved.record.assign(ApprovedJobRecord::kLength, ' ');
+  if (first) BlankRecord(approved, ApprovedJobRecord::kLength);
   f.data.op = first ? platform::kOpFirst : platform::kOpNext;
   f.data.key_number = 0;
   const int status = frame::AccessFile(f, approved, frame::kApprovedJobsFileRule);
@@ -172,7 +187,7 @@ bool JobList::ReadListJob(ListRun& run, bool first) {
   const JobRecord j(job.record);
   if (options.kind != ListKind::kApproved) {
     if (first) {
-      job.record.assign(JobRecord::kLength, ' ');
+      BlankRecord(job, JobRecord::kLength);
       if (options.client_job_order) {
         j.set_client_code(options.client_job_from.substr(0, 4));
         j.set_job_number(options.client_job_from.substr(4));
@@ -189,7 +204,7 @@ bool JobList::ReadListJob(ListRun& run, bool first) {
     if (ReadNextApprovedJob(run, first) != 0) return false;
     const ApprovedJobRecord a(approved.record);
     const std::string client_code = a.client_code(), job_number = a.job_number();
-    if (first) job.record.assign(JobRecord::kLength, ' ');
+    if (first) BlankRecord(job, JobRecord::kLength);
     j.set_client_code(client_code);
     j.set_job_number(job_number);
     f.data.op = platform::kOpGetEqual;
@@ -218,8 +233,7 @@ void JobList::ReadJobClientAndText(ListRun& run) {
   const std::string client_code = j.client_code();
   // Jobs come in runs of one client: its record is read once a run.
   if (client_code != client_read) {
-    if (client.record.size() < static_cast<std::size_t>(ClientRecord::kLength))
-      client.record.resize(ClientRecord::kLength, ' ');
+    BlankRecord(client, ClientRecord::kLength);
     ClientRecord(client.record).set_client_code(client_code);
     f.data.op = platform::kOpGetEqual;
     f.data.key_number = 0;
@@ -228,7 +242,7 @@ void JobList::ReadJobClientAndText(ListRun& run) {
   }
   has_text = false;
   if (options.job_text) {
-    job_text.record.assign(JobTextRecord::kLength, ' ');
+    BlankRecord(job_text, JobTextRecord::kLength);
     const JobTextRecord t(job_text.record);
     t.set_client_code(client_code);
     t.set_job_number(j.job_number());
@@ -257,8 +271,8 @@ void JobList::PrintJobEntry(ListRun& run) {
   ++jobs_printed;
   const JobRecord j(job.record);
   const ClientRecord c(client.record);
-  for (const std::string& line :
-       FullEntryLines(j, c.view(ClientRecord::client_name_field), BuildTaxLetters(j.view(JobRecord::tax_flags_field)), texts))
+  for (const std::string& line : FullEntryLines(j, c.view(ClientRecord::client_name_field),
+                                                BuildTaxLetters(j.view(JobRecord::tax_flags_field)), texts))
     WriteLine(run, line);
   if (text) {
     for (const std::string& line : JobTextLines(JobTextRecord(job_text.record))) {
@@ -284,7 +298,8 @@ void JobList::PrintAbbreviatedJobLine(ListRun& run) {
     ++s.line_counter;
   }
   if (new_client || new_page) {
-    WriteLine(run, AbbreviatedClientLine(client_code, ClientRecord(client.record).view(ClientRecord::client_name_field)));
+    WriteLine(run,
+              AbbreviatedClientLine(client_code, ClientRecord(client.record).view(ClientRecord::client_name_field)));
     last_client_printed = client_code;
     ++s.line_counter;
     new_page = false;
@@ -303,11 +318,7 @@ void JobList::PrintMissingJob(ListRun& run, const std::string& client_code, cons
 
 void JobList::PrintJobPageHeading(ListRun& run) {
   reports::PrintFrameState& s = run.state;
-  if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
-  WriteLine(run, s.PageTopCodes);
-  ++s.page_number;
-  WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
-  WriteLine(run, s.heading_line2);
+  PrintHeadingTop(run);
   WriteLine(run, options.range_line);
   WriteLine(run, options.kind_line);
   WriteLine(run, "");

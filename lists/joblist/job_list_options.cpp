@@ -30,26 +30,35 @@ bool Blank(std::string_view s) {
 
 std::string KindLine(ListKind kind, char answer) {
   switch (kind) {
-    case ListKind::kAll: return answer == 'A' ? "List all Jobs" : "";
-    case ListKind::kOpen: return "List open Jobs";
-    case ListKind::kClosed: return "List closed Jobs";
-    case ListKind::kApproved: return "List Jobs approved for billing";
+    case ListKind::kAll:
+      return answer == 'A' ? "List all Jobs" : "";
+    case ListKind::kOpen:
+      return "List open Jobs";
+    case ListKind::kClosed:
+      return "List closed Jobs";
+    case ListKind::kApproved:
+      return "List Jobs approved for billing";
   }
   return "";
 }
 
 ListKind KindOf(char answer) {
   switch (answer) {
-    case 'O': return ListKind::kOpen;
-    case 'C': return ListKind::kClosed;
-    case 'B': return ListKind::kApproved;
-    default: return ListKind::kAll;
+    case 'O':
+      return ListKind::kOpen;
+    case 'C':
+      return ListKind::kClosed;
+    case 'B':
+      return ListKind::kApproved;
+    default:
+      return ListKind::kAll;
   }
 }
 
 // Completes the client and job range in the answers.
 void CompleteClientJobRange(std::string& answers) {
-  if (!Blank(At(answers, kClientFrom)) && Blank(At(answers, kClientThru))) Put(answers, kClientThru, At(answers, kClientFrom));
+  if (!Blank(At(answers, kClientFrom)) && Blank(At(answers, kClientThru)))
+    Put(answers, kClientThru, At(answers, kClientFrom));
   if (!Blank(At(answers, kJobFrom)) && Blank(At(answers, kJobThru))) Put(answers, kJobThru, At(answers, kJobFrom));
   // A client thru without a job thru is that client's last job.
   if (!Blank(At(answers, kClientThru)) && Blank(At(answers, kJobThru))) Put(answers, kJobThru, kLastJob);
@@ -120,8 +129,8 @@ JobListOptions ParseJobListOptions(std::string& answers) {
   const std::string date_from = At(answers, kDateFrom), date_thru = At(answers, kDateThru);
   o.date_from_key = DateBound(date_from);
   o.date_thru_key = DateBound(date_thru);
-  o.range_line = CenterInWidth(RangeText(o) + PrintableDate(date_from) + " thru " + PrintableDate(date_thru), 1,
-                               kReportWidth);
+  o.range_line =
+      CenterInWidth(RangeText(o) + PrintableDate(date_from) + " thru " + PrintableDate(date_thru), 1, kReportWidth);
   o.kind_line = CenterInWidth(KindLine(o.kind, Answer(answers, 1)), 1, kReportWidth);
   o.screen = Answer(answers, kOutputPosition) == 'S';
   return o;

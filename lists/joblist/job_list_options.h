@@ -23,11 +23,11 @@ struct JobListOptions {
   ListKind kind = ListKind::kAll;
   std::string kind_line;  // centred in the report's width
   bool full_list = false;
-  int entry_lines = 1;    // 8 for the full entry
-  bool job_text = false;  // full list only
-  bool tax_table = false; // full list only
+  int entry_lines = 1;     // 8 for the full entry
+  bool job_text = false;   // full list only
+  bool tax_table = false;  // full list only
   bool client_job_order = true;
-  int key_number = 0;     // on JOB: 0 client and job, 1 account executive
+  int key_number = 0;  // on JOB: 0 client and job, 1 account executive
 
   std::string client_job_from, client_job_thru;  // 8 bytes: client code and job number
   std::string executive_from, executive_thru;    // 3 bytes

@@ -13,8 +13,8 @@ using frame::records::JobRecord;
 
 // The answers of the job list's fields (positions 1 to 39) and the output.
 std::string Answers(const std::string& options, const std::string& client_from, const std::string& job_from,
-                    const std::string& client_thru, const std::string& job_thru, const std::string& executives = "      ",
-                    const std::string& dates = std::string(12, ' ')) {
+                    const std::string& client_thru, const std::string& job_thru,
+                    const std::string& executives = "      ", const std::string& dates = std::string(12, ' ')) {
   return options + client_from + job_from + client_thru + job_thru + executives + dates + "S";
 }
 const std::string kBlank4 = "    ";

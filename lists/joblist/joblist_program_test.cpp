@@ -102,14 +102,15 @@ class JoblistRun : public ::testing::Test {
     Job acme2{.key = "ACME0002", .status = "C", .executive = "002", .opened = "011000", .completed = "033100"};
     acme2.charge = "1", acme2.markup = "B", acme2.percent = "", acme2.message = "F", acme2.keep = "FB";
     Job bakr1{.key = "BAKR0001", .status = "H", .executive = "001", .opened = "060103"};
-    bakr1.charge = " ", bakr1.retainer = " ", bakr1.keep = "XX", bakr1.default_status = "X", bakr1.taxes = "NNNNNNNNNNNNNNNNNY";
+    bakr1.charge = " ", bakr1.retainer = " ", bakr1.keep = "XX", bakr1.default_status = "X",
+    bakr1.taxes = "NNNNNNNNNNNNNNNNNY";
     Job bakr2{.key = "BAKR0002", .status = "Z", .executive = "003", .opened = "123199"};
     bakr2.charge = "D", bakr2.percent = "";
     Job gone{.key = "GONE0001", .status = "F", .executive = "003", .opened = "022904", .completed = "010105"};
     gone.charge = "C";
-    suite_testing::InsertRecords(kit_.data(), "JOB",
-                                 {JobRecordOf(acme1), JobRecordOf(acme2), JobRecordOf(bakr1), JobRecordOf(bakr2),
-                                  JobRecordOf(gone)});
+    suite_testing::InsertRecords(
+        kit_.data(), "JOB",
+        {JobRecordOf(acme1), JobRecordOf(acme2), JobRecordOf(bakr1), JobRecordOf(bakr2), JobRecordOf(gone)});
     using frame::records::JobTextRecord;
     suite_testing::InsertRecords(
         kit_.data(), "JOBTEXT",
@@ -132,7 +133,8 @@ class JoblistRun : public ::testing::Test {
     std::vector<std::string> jobs;
     std::string client;
     for (const std::string& line : ReportLines(kit_.ReportFile())) {
-      if (line.size() > 58 && line.compare(0, 8, std::string(8, ' ')) == 0 && std::isdigit(static_cast<unsigned char>(line[8])))
+      if (line.size() > 58 && line.compare(0, 8, std::string(8, ' ')) == 0 &&
+          std::isdigit(static_cast<unsigned char>(line[8])))
         jobs.push_back(client + line.substr(8, 4));
       else if (line.size() == 58)
         client = line.substr(0, 4);
@@ -167,21 +169,21 @@ TEST_P(JoblistGolden, EachKindOfListInBothForms) {
   EXPECT_EQ(actual, reports::testing::Golden(golden)) << golden;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, JoblistGolden,
-    ::testing::Values(GoldenCase{"A", "C", "Y", "Y", "all_full.golden"}, GoldenCase{"A", "A", "N", "N", "all_abbreviated.golden"},
-                      GoldenCase{"O", "C", "N", "N", "open_full.golden"}, GoldenCase{"O", "A", "N", "N", "open_abbreviated.golden"},
-                      GoldenCase{"C", "C", "N", "N", "closed_full.golden"},
-                      GoldenCase{"C", "A", "N", "N", "closed_abbreviated.golden"},
-                      GoldenCase{"B", "C", "Y", "N", "approved_full.golden"},
-                      GoldenCase{"B", "A", "N", "N", "approved_abbreviated.golden"}),
-    [](const auto& info) {
-      std::string name = info.param.golden;
-      name = name.substr(0, name.find('.'));
-      name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
-      return name;
-    });
-
+INSTANTIATE_TEST_SUITE_P(Lists, JoblistGolden,
+                         ::testing::Values(GoldenCase{"A", "C", "Y", "Y", "all_full.golden"},
+                                           GoldenCase{"A", "A", "N", "N", "all_abbreviated.golden"},
+                                           GoldenCase{"O", "C", "N", "N", "open_full.golden"},
+                                           GoldenCase{"O", "A", "N", "N", "open_abbreviated.golden"},
+                                           GoldenCase{"C", "C", "N", "N", "closed_full.golden"},
+                                           GoldenCase{"C", "A", "N", "N", "closed_abbreviated.golden"},
+                                           GoldenCase{"B", "C", "Y", "N", "approved_full.golden"},
+                                           GoldenCase{"B", "A", "N", "N", "approved_abbreviated.golden"}),
+                         [](const auto& info) {
+                           std::string name = info.param.golden;
+                           name = name.substr(0, name.find('.'));
+                           name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                           return name;
+                         });
 
 // The ranges at their edges, as the program reads them: which jobs the
 // abbreviated list prints.
@@ -203,9 +205,9 @@ TEST_F(JoblistRun, RangesAndDatesAtTheirEdges) {
   with("a client thru alone: through that client's last job", [](JobAnswers& a) { a.client_thru = "ACME"; },
        {"ACME0001", "ACME0002"});
   with("a client from alone: that client", [](JobAnswers& a) { a.client_from = "BAKR"; }, {"BAKR0001", "BAKR0002"});
-  with("from a job to a job", [](JobAnswers& a) {
-    a.client_from = "ACME", a.job_from = "0002", a.client_thru = "BAKR", a.job_thru = "0001";
-  }, {"ACME0002", "BAKR0001"});
+  with("from a job to a job",
+       [](JobAnswers& a) { a.client_from = "ACME", a.job_from = "0002", a.client_thru = "BAKR", a.job_thru = "0001"; },
+       {"ACME0002", "BAKR0001"});
   with("dates across the century", [](JobAnswers& a) { a.date_from = "120199", a.date_thru = "013100"; },
        {"ACME0002", "BAKR0002"});
   with("a date from and no date thru", [](JobAnswers& a) { a.date_from = "010103"; }, {"BAKR0001", "GONE0001"});
@@ -236,9 +238,10 @@ TEST_F(JoblistRun, AnEntryThatDoesNotFitStartsTheNextPage) {
   a.text = "Y";
   ASSERT_EQ(Run(a).exit_status, 0);
   const std::vector<std::string> lines = ReportLines(kit_.ReportFile());
-  const auto page2 = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<FF>", 0) == 0; });
+  const auto page2 =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<FF>", 0) == 0; });
   ASSERT_NE(page2, lines.end());
-  EXPECT_EQ(page2 - lines.begin(), 51);  // page 1: lines 1 to 51
+  EXPECT_EQ(page2 - lines.begin(), 51);              // page 1: lines 1 to 51
   EXPECT_EQ(page2[11].substr(0, 10), "ACME  0005");  // under page 2's heading
   EXPECT_EQ(page2[-1], std::string(130, '-'));
 }
