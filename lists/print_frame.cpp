@@ -1,6 +1,8 @@
 #include "lists/print_frame.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "frame/console_helpers.h"
 #include "frame/program_startup.h"
@@ -104,7 +106,11 @@ void PrintHeadingTop(ListRun& run) {
   if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
   WriteLine(run, s.PageTopCodes);
   ++s.page_number;
-  WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
+  if (run.heading_picture_text != s.heading_line1 || run.heading_picture.parts.empty()) {
+    run.heading_picture = ParsePrintPicture(s.heading_line1);
+    run.heading_picture_text = s.heading_line1;
+  }
+  WriteLine(run, FormatPicture(run.heading_picture, {s.date_text, s.time_text, s.page_number}));
   WriteLine(run, s.heading_line2);
 }
 
@@ -160,11 +166,36 @@ std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view
 }
 
 void PutAtColumns(std::string& line, int from, int to, std::string_view text) {
+  if (to < from) return;
   const std::size_t at = static_cast<std::size_t>(from - 1), width = static_cast<std::size_t>(to - from + 1);
   if (line.size() < at + width) line.resize(at + width, ' ');
   const std::size_t n = std::min(text.size(), width);
-  line.replace(at, n, text.substr(0, n));
-  line.replace(at + n, width - n, width - n, ' ');
+  char* field = line.data() + at;
+  if (n > 0) std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', width - n);
+}
+
+std::size_t LengthWithoutTrailingBlanks(std::string_view text) {
+  // Eight bytes at a time: the padding of a field is most of it.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t n = text.size();
+  for (std::uint64_t word; n >= 8; n -= 8) {
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if (word != kBlanks) break;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
+void AppendAtColumns(std::string& line, int from, int to, std::string_view text) {
+  if (to < from) return;
+  const std::size_t n =
+      LengthWithoutTrailingBlanks(text.substr(0, std::min(text.size(), static_cast<std::size_t>(to - from + 1))));
+  if (n == 0) return;
+  const std::size_t at = static_cast<std::size_t>(from - 1);
+  if (line.size() > at) line.resize(at);
+  line.append(at - line.size(), ' ');
+  line.append(text.data(), n);
 }
 
 std::string DashesUnder(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), '-'); }

@@ -24,6 +24,7 @@
 
 #include "frame/data_access.h"
 #include "frame/frame.h"
+#include "lists/print_picture.h"
 #include "reports/print_frame_state.h"
 
 namespace lists {
@@ -70,6 +71,10 @@ struct ListRun {
   ListProgram& program;
   reports::PrintFrameState state;
   bool main_completed = false;  // the main flow ran to its end (no error exit)
+  // Heading line 1 read as a picture once, not once a page (the text it was
+  // read from beside it).
+  PrintPicture heading_picture{};
+  std::string heading_picture_text{};
 };
 
 // Runs the list program: start-up, ListProgramMain under the frame's error
@@ -142,6 +147,15 @@ std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view
 // Puts `text` into columns `from` to `to` (1-based, both included) of the
 // line, left-justified and cut or padded with blanks; a shorter line grows.
 void PutAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The length of the text without its trailing blanks.
+std::size_t LengthWithoutTrailingBlanks(std::string_view text);
+
+// Appends `text` in columns `from` to `to` of a line built from left to
+// right: blanks up to column `from`, the text cut to the width, its
+// trailing blanks left off. The line has no trailing blanks, however its
+// fields were padded.
+void AppendAtColumns(std::string& line, int from, int to, std::string_view text);
 
 // The dashes under columns `from` to `to`.
 std::string DashesUnder(int from, int to);

@@ -1,5 +1,7 @@
 #include "lists/joblist/job_list.h"
 
+#include <algorithm>
+
 #include "frame/console_helpers.h"
 #include "frame/records/approved_job_record.h"
 #include "frame/records/client_record.h"
@@ -77,7 +79,20 @@ std::vector<std::string> AbbreviatedColumnHeadings(bool open_list) {
   return {words, dashes};
 }
 
-void ShowOnScreen(frame::Frame& f, int row, const std::string& text) {
+// A report line without its trailing blanks, as the entries are made: the
+// page shows the same, and a list of many jobs is a third smaller.
+void WriteTrimmed(ListRun& run, std::string_view line) {
+  WriteLine(run, line.substr(0, LengthWithoutTrailingBlanks(line)));
+}
+
+// The key of a job as a number that sorts as its bytes do.
+std::uint64_t KeyNumber(std::string_view key) {
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i < 8; ++i) n = n << 8 | static_cast<unsigned char>(i < key.size() ? key[i] : ' ');
+  return n;
+}
+
+void ShowOnScreen(frame::Frame& f, int row, std::string_view text) {
   f.console->Write(row, 1, text, frame::NormalPair(f).attr());
 }
 
@@ -139,17 +154,19 @@ void JobList::RunJobList(ListRun& run) {
   SetUpJobListFormats(run);
   legend.lines.clear();
   if (options.tax_table) BuildTaxLegend(run, ReadListTaxTable(run, tax), legend);
+  if (options.job_text) ReadJobTextKeys(run);
   PrintJobPageHeading(run);
   reports::ShowPrintingPrompt(f, s);
 
   s.done = false;
   jobs_printed = 0;
+  const bool day_first = frame::suite_config::DayFirst(f.chain.SuiteConfig);
   bool have = ReadListJob(run, true);
   bool selected = have && SelectListRecord(run);
   while (have && !s.done) {
     if (selected) {
       ReadJobClientAndText(run);
-      texts = FormatJobFields(JobRecord(job.record), frame::suite_config::DayFirst(f.chain.SuiteConfig));
+      FormatJobFields(JobRecord(job.record), day_first, texts);
       PrintEntry(run);
     }
     have = ReadListJob(run, false);
@@ -166,7 +183,11 @@ int JobList::ReadJobRecord(ListRun& run) {
   const int status = frame::AccessFile(f, job, frame::kJobFileRule);
   if (op != platform::kOpOpen) {
     const JobRecord j(job.record);
-    ShowOnScreen(f, kCurrentJobRow, j.client_code() + "-" + j.job_number());
+    const std::string_view key = j.view(JobRecord::key_field);
+    char shown[] = "    -    ";
+    key.substr(0, 4).copy(shown, 4);
+    key.substr(4, 4).copy(shown + 5, 4);
+    ShowOnScreen(f, kCurrentJobRow, std::string_view(shown, 9));
   }
   f.data.file_name = run.state.output_name;
   return status;
@@ -228,29 +249,57 @@ bool JobList::SelectRecord(ListRun& run) {
 }
 
 void JobList::ReadJobClientAndText(ListRun& run) {
-  frame::Frame& f = run.f;
   const JobRecord j(job.record);
-  const std::string client_code = j.client_code();
+  const std::string_view client_code = j.view(JobRecord::client_code_field);
   // Jobs come in runs of one client: its record is read once a run.
   if (client_code != client_read) {
-    BlankRecord(client, ClientRecord::kLength);
-    ClientRecord(client.record).set_client_code(client_code);
-    f.data.op = platform::kOpGetEqual;
-    f.data.key_number = 0;
-    frame::AccessFile(f, client, frame::kClientFileRule);
+    ReadCompanion(run, client, frame::kClientFileRule, ClientRecord::kLength, ClientRecord::client_code_field,
+                  client_code, client_place);
     client_read = client_code;
   }
-  has_text = false;
-  if (options.job_text) {
-    BlankRecord(job_text, JobTextRecord::kLength);
-    const JobTextRecord t(job_text.record);
-    t.set_client_code(client_code);
-    t.set_job_number(j.job_number());
-    f.data.op = platform::kOpGetEqual;
-    f.data.key_number = 0;
-    has_text = frame::AccessFile(f, job_text, frame::kJobTextFileRule) == 0;
+  has_text = options.job_text && HasJobText(j.view(JobRecord::key_field)) &&
+             ReadCompanion(run, job_text, frame::kJobTextFileRule, JobTextRecord::kLength, JobTextRecord::key_field,
+                           j.view(JobRecord::key_field), text_place);
+  run.f.data.file_name = run.state.output_name;
+}
+
+bool JobList::ReadCompanion(ListRun& run, frame::DataFile& file, const frame::FileRule& rule, int layout_length,
+                            frame::records::Field key_field, std::string_view key, bool& placed) {
+  frame::Frame& f = run.f;
+  const frame::records::RecordView record(file.record);
+  const bool in_order = options.client_job_order && options.kind != ListKind::kApproved;
+  if (in_order && placed) {
+    int status = 0;
+    while (status == 0 && record.view(key_field) < key) {
+      f.data.op = platform::kOpNext;
+      f.data.key_number = 0;
+      status = frame::AccessFile(f, file, rule);
+    }
+    if (status == 0 && record.view(key_field) == key) return true;
   }
+  BlankRecord(file, layout_length);
+  record.set(key_field, key);
+  f.data.op = platform::kOpGetEqual;
+  f.data.key_number = 0;
+  placed = frame::AccessFile(f, file, rule) == 0;
+  return placed;
+}
+
+void JobList::ReadJobTextKeys(ListRun& run) {
+  frame::Frame& f = run.f;
+  text_keys.clear();
+  f.data.key_number = 0;
+  for (f.data.op = platform::kOpFirst; frame::AccessFile(f, job_text, frame::kJobTextFileRule) == 0;
+       f.data.op = platform::kOpNext) {
+    text_keys.push_back(KeyNumber(JobTextRecord(job_text.record).view(JobTextRecord::key_field)));
+    f.data.key_number = 0;
+  }
+  std::sort(text_keys.begin(), text_keys.end());
   f.data.file_name = run.state.output_name;
+}
+
+bool JobList::HasJobText(std::string_view key) const {
+  return std::binary_search(text_keys.begin(), text_keys.end(), KeyNumber(key));
 }
 
 void JobList::NeedLines(ListRun& run, int lines) {
@@ -271,9 +320,9 @@ void JobList::PrintJobEntry(ListRun& run) {
   ++jobs_printed;
   const JobRecord j(job.record);
   const ClientRecord c(client.record);
-  for (const std::string& line : FullEntryLines(j, c.view(ClientRecord::client_name_field),
-                                                BuildTaxLetters(j.view(JobRecord::tax_flags_field)), texts))
-    WriteLine(run, line);
+  BuildTaxLetters(j.view(JobRecord::tax_flags_field), tax_letters);
+  FullEntryLines(j, c.view(ClientRecord::client_name_field), tax_letters, texts, entry_lines);
+  for (const std::string& line : entry_lines) WriteTrimmed(run, line);
   if (text) {
     for (const std::string& line : JobTextLines(JobTextRecord(job_text.record))) {
       WriteLine(run, line);
@@ -281,7 +330,8 @@ void JobList::PrintJobEntry(ListRun& run) {
     }
   }
   ++s.line_counter;
-  WriteLine(run, std::string(130, '-'));
+  static const std::string kEntryEnd(130, '-');
+  WriteLine(run, kEntryEnd);
 }
 
 void JobList::PrintAbbreviatedJobLine(ListRun& run) {
@@ -304,7 +354,8 @@ void JobList::PrintAbbreviatedJobLine(ListRun& run) {
     ++s.line_counter;
     new_page = false;
   }
-  WriteLine(run, AbbreviatedJobLine(j, texts, options.kind == ListKind::kOpen));
+  AbbreviatedJobLine(j, texts, options.kind == ListKind::kOpen, job_line);
+  WriteLine(run, job_line);
 }
 
 void JobList::PrintMissingJob(ListRun& run, const std::string& client_code, const std::string& job_number) {
@@ -319,8 +370,8 @@ void JobList::PrintMissingJob(ListRun& run, const std::string& client_code, cons
 void JobList::PrintJobPageHeading(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   PrintHeadingTop(run);
-  WriteLine(run, options.range_line);
-  WriteLine(run, options.kind_line);
+  WriteTrimmed(run, options.range_line);
+  WriteTrimmed(run, options.kind_line);
   WriteLine(run, "");
   for (const std::string& heading : s.column_headings) WriteLine(run, heading);
   s.line_counter = options.full_list ? kFullHeadingLines : kAbbreviatedHeadingLines;

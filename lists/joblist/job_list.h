@@ -7,7 +7,10 @@
 // PBOKJOBS; writes only the report.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/data_access.h"
 #include "lists/joblist/job_entry.h"
@@ -48,6 +51,13 @@ class JobList : public ListProgram {
   bool ReadListJob(ListRun& run, bool first);
   int ReadNextApprovedJob(ListRun& run, bool first);
   void ReadJobClientAndText(ListRun& run);
+  // The record of `key` in a file keyed like JOB (CLIENT by the client
+  // code, JOBTEXT by client and job): in client and job order read on from
+  // the record found last (`placed`), so the index is not searched for
+  // every job; any record not met on the way is looked up by its key, so
+  // the answer is always the file's. False when the file has no such record.
+  bool ReadCompanion(ListRun& run, frame::DataFile& file, const frame::FileRule& rule, int layout_length,
+                     frame::records::Field key_field, std::string_view key, bool& placed);
   void PrintJobEntry(ListRun& run);
   void PrintAbbreviatedJobLine(ListRun& run);
   void PrintMissingJob(ListRun& run, const std::string& client_code, const std::string& job_number);
@@ -55,6 +65,10 @@ class JobList : public ListProgram {
   void CloseJobListFiles(ListRun& run);
   std::string ChooseNextAfterJobList(ListRun& run);
 
+  // The keys of the jobs that have invoice text, read once before the
+  // jobs: a job without text costs no read of JOBTEXT.
+  void ReadJobTextKeys(ListRun& run);
+  bool HasJobText(std::string_view key) const;
   // A new page when `lines` more do not fit on this one.
   void NeedLines(ListRun& run, int lines);
 
@@ -64,9 +78,16 @@ class JobList : public ListProgram {
   int jobs_printed = 0;
   bool new_page = false;
   bool has_text = false;
-  std::string last_client_printed;  // the abbreviated list's group
-  std::string client_read;          // the client whose record CLIENT holds (a job's lookup)
+  std::string last_client_printed;                // the abbreviated list's group
+  std::string client_read;                        // the client whose record CLIENT holds (a job's lookup)
+  bool client_place = false, text_place = false;  // ReadCompanion's places
+  // The texts and lines of the job being printed, their room kept for the
+  // next job.
   JobTexts texts;
+  EntryLines entry_lines;
+  std::string job_line;
+  std::string tax_letters;
+  std::vector<std::uint64_t> text_keys;  // sorted (KeyNumber)
 };
 
 }  // namespace lists::joblist

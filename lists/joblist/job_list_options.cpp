@@ -97,12 +97,26 @@ std::string CenterInWidth(std::string_view text, int first_column, int width) {
 
 std::string HighValueKey(std::string_view text) { return std::string(text.size(), '\xff'); }
 
-std::string DateKey(std::string_view month, std::string_view day, std::string_view year) {
+void DateKey(std::string_view month, std::string_view day, std::string_view year, DateKeyBytes& key) {
+  key.fill(' ');
   const bool digits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
                       std::isdigit(static_cast<unsigned char>(year[1]));
-  std::string century = "  ";
-  if (digits) century = (year[0] - '0') * 10 + (year[1] - '0') < kCenturyPivot ? "20" : "19";
-  return century + std::string(year) + std::string(month) + std::string(day);
+  if (digits) {
+    const bool twentieth = (year[0] - '0') * 10 + (year[1] - '0') >= kCenturyPivot;
+    key[0] = twentieth ? '1' : '2';
+    key[1] = twentieth ? '9' : '0';
+  }
+  std::size_t at = 2;
+  for (std::string_view part : {year, month, day}) {
+    for (std::size_t i = 0; i < 2; ++i) key[at + i] = i < part.size() ? part[i] : ' ';
+    at += 2;
+  }
+}
+
+std::string DateKey(std::string_view month, std::string_view day, std::string_view year) {
+  DateKeyBytes key;
+  DateKey(month, day, year, key);
+  return std::string(key.data(), key.size());
 }
 
 JobListOptions ParseJobListOptions(std::string& answers) {

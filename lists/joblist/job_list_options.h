@@ -9,6 +9,7 @@
 //   28-33 date opened from (MMDDYY)  34-39 date opened thru  40 output
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -63,5 +64,8 @@ inline constexpr int kCenturyPivot = 50;
 // two digits keeps its bytes behind two blanks, so a job with no date sorts
 // before every dated one.
 std::string DateKey(std::string_view month, std::string_view day, std::string_view year);
+// The same into a buffer of its 8 bytes, for the test of every job.
+using DateKeyBytes = std::array<char, 8>;
+void DateKey(std::string_view month, std::string_view day, std::string_view year, DateKeyBytes& key);
 
 }  // namespace lists::joblist

@@ -24,8 +24,10 @@ Verdict SelectJob(const JobListOptions& o, const frame::records::JobRecord& job)
   if (o.kind == ListKind::kOpen && !OneOf(status, "BHIFS")) return Verdict::kReject;
   if (o.kind == ListKind::kClosed && !OneOf(status, "C")) return Verdict::kReject;
 
-  const std::string opened = DateKey(job.view(JobRecord::opened_month_field), job.view(JobRecord::opened_day_field),
-                                     job.view(JobRecord::opened_year_field));
+  DateKeyBytes key;
+  DateKey(job.view(JobRecord::opened_month_field), job.view(JobRecord::opened_day_field),
+          job.view(JobRecord::opened_year_field), key);
+  const std::string_view opened(key.data(), key.size());
   if (!o.date_from_key.empty() && opened < o.date_from_key) return Verdict::kReject;
   if (!o.date_thru_key.empty() && opened > o.date_thru_key) return Verdict::kReject;
 

@@ -133,10 +133,10 @@ class JoblistRun : public ::testing::Test {
     std::vector<std::string> jobs;
     std::string client;
     for (const std::string& line : ReportLines(kit_.ReportFile())) {
-      if (line.size() > 58 && line.compare(0, 8, std::string(8, ' ')) == 0 &&
+      if (line.size() > 12 && line.compare(0, 8, std::string(8, ' ')) == 0 &&
           std::isdigit(static_cast<unsigned char>(line[8])))
         jobs.push_back(client + line.substr(8, 4));
-      else if (line.size() == 58)
+      else if (line.size() > 8 && line[0] != ' ' && line.compare(4, 4, "    ") == 0)
         client = line.substr(0, 4);
     }
     return jobs;
