@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_timer.h"
+#include "bench/list_bench_support.h"
 #include "frame/program_startup.h"
 #include "frame/records/employee_record.h"
 #include "frame/station_files.h"
@@ -37,13 +38,6 @@ using frame::records::EmployeeRecord;
 constexpr double kTargetRatio = 3.0;
 constexpr int kEntriesPerPage = 50;
 constexpr int kLinesPerHeading = 9;  // the codes (or form feed) line and eight heading lines
-
-struct Settings {
-  long records = 65534;
-  int repetitions = 5;
-  std::string parent_dir;
-  bool keep = false;
-};
 
 // Employee code n (0-based) from 41 symbols in three places: 68,921 codes.
 std::string EmployeeCode(long n) {
@@ -75,26 +69,6 @@ void FillEmployees(const std::string& dir, long records) {
   }
   call.op = platform::kOpClose;
   dm.Call(call);
-}
-
-// Records read by first and next, in key order.
-long BareScan(const std::string& dir) {
-  platform::DataManager dm({.data_dir = dir});
-  platform::DataManagerCall call;
-  call.file_name = "EMPLOYEE";
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  long read = 0;
-  std::string record;
-  for (call.op = platform::kOpFirst;; call.op = platform::kOpNext) {
-    dm.Call(call);
-    if (call.status != 0) break;
-    record = dm.RecordBuffer(call.file_number);  // the record out into a buffer of its own, as a program reads it
-    ++read;
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
-  return read;
 }
 
 // The chain EMPLIST gets from RPTOPTS for screen output.
@@ -150,31 +124,9 @@ std::string CheckReport(const std::string& report_name, long records) {
   return "";
 }
 
-bool ParseArguments(int argc, char** argv, Settings& s) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--keep") {
-      s.keep = true;
-    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
-      const std::string v = argv[++i];
-      if (a == "--dir") {
-        s.parent_dir = v;
-      } else {
-        const long n = std::strtol(v.c_str(), nullptr, 10);
-        if (n < 1 || n > 65534) return false;
-        if (a == "--records") s.records = n;
-        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
-      }
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 int Main(int argc, char** argv) {
-  Settings s;
-  if (!ParseArguments(argc, argv, s)) {
+  ListBenchSettings s;
+  if (!ParseListBenchArguments(argc, argv, s)) {
     std::cerr << "usage: emplist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
@@ -190,7 +142,7 @@ int Main(int argc, char** argv) {
 
   long scanned = 0;
   std::string report_name;
-  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir); });
+  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "EMPLOYEE"); });
   const double list_ns = MedianNanosPerOp(s.repetitions, [&] { return EmployeeListRun(dir, s.records, report_name); });
   if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
   if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_timer.h"
+#include "bench/list_bench_support.h"
 #include "frame/program_startup.h"
 #include "frame/records/client_record.h"
 #include "frame/records/job_record.h"
@@ -43,13 +44,6 @@ using frame::records::JobTextRecord;
 
 constexpr double kTargetRatio = 5.0;
 constexpr long kJobsPerClient = 10;
-
-struct Settings {
-  long records = 65534;
-  int repetitions = 5;
-  std::string parent_dir;
-  bool keep = false;
-};
 
 // Client code n (0-based) from 36 symbols in four places.
 std::string ClientCode(long n) {
@@ -128,26 +122,6 @@ void FillData(const std::string& dir, long records) {
   });
 }
 
-// Records read by first and next, in key order.
-long BareScan(const std::string& dir) {
-  platform::DataManager dm({.data_dir = dir});
-  platform::DataManagerCall call;
-  call.file_name = "JOB";
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  long read = 0;
-  std::string record;
-  for (call.op = platform::kOpFirst;; call.op = platform::kOpNext) {
-    dm.Call(call);
-    if (call.status != 0) break;
-    record = dm.RecordBuffer(call.file_number);  // the record out into a buffer of its own, as a program reads it
-    ++read;
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
-  return read;
-}
-
 // The chain JOBLIST gets from RPTOPTS: every job, the complete entry with
 // the invoice text, client and job order, to the screen.
 frame::ChainArea ListChain(const std::string& dir) {
@@ -209,31 +183,9 @@ std::string CheckReport(const std::string& report_name, long records) {
   return "";
 }
 
-bool ParseArguments(int argc, char** argv, Settings& s) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--keep") {
-      s.keep = true;
-    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
-      const std::string v = argv[++i];
-      if (a == "--dir") {
-        s.parent_dir = v;
-      } else {
-        const long n = std::strtol(v.c_str(), nullptr, 10);
-        if (n < 1 || n > 65534) return false;
-        if (a == "--records") s.records = n;
-        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
-      }
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 int Main(int argc, char** argv) {
-  Settings s;
-  if (!ParseArguments(argc, argv, s)) {
+  ListBenchSettings s;
+  if (!ParseListBenchArguments(argc, argv, s)) {
     std::cerr << "usage: joblist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
@@ -249,7 +201,7 @@ int Main(int argc, char** argv) {
 
   long scanned = 0;
   std::string report_name;
-  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir); });
+  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "JOB"); });
   const double list_ns = MedianNanosPerOp(s.repetitions, [&] {
     JobListRun(dir, report_name);
     return s.records;
