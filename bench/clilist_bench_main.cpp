@@ -43,7 +43,6 @@ using namespace frame::records;
 
 constexpr double kTargetRatio = 5.0;
 constexpr long kDefaultClients = 10000;
-constexpr long kMaxClients = 65534;
 constexpr int kEmployees = 100;
 constexpr int kCategories = 10;
 
@@ -194,7 +193,7 @@ std::vector<std::string> ReportLinesOf(const std::string& report_name) {
 int Main(int argc, char** argv) {
   ListBenchSettings s;
   s.records = kDefaultClients;
-  if (!ParseListBenchArguments(argc, argv, kMaxClients, s)) {
+  if (!ParseListBenchArguments(argc, argv, s)) {
     std::cerr << "usage: clilist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }

@@ -16,33 +16,32 @@
 
 namespace bench {
 
-void FillFile(const std::string& dir, const std::string& logical_name, int length, long count,
-              const std::function<void(long n, std::string& record)>& fill) {
-  platform::DataManager dm({.data_dir = dir, .sync = false});
-  platform::DataManagerCall call;
-  call.file_name = logical_name;
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  if (call.status != 0) throw std::runtime_error(logical_name + " open status " + std::to_string(call.status));
-  for (long n = 0; n < count; ++n) {
-    std::string& buffer = dm.RecordBuffer(call.file_number);
-    buffer.assign(static_cast<std::size_t>(length), ' ');
-    fill(n, buffer);
-    call.op = platform::kOpInsert;
-    dm.Call(call);
-    if (call.status != 0 || call.error_number != 0) {
-      throw std::runtime_error(logical_name + " insert " + std::to_string(n) + ": status " +
-                               std::to_string(call.status));
+bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--keep") {
+      s.keep = true;
+    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (a == "--dir") {
+        s.parent_dir = v;
+      } else {
+        const long n = std::strtol(v.c_str(), nullptr, 10);
+        if (n < 1 || n > 65534) return false;
+        if (a == "--records") s.records = n;
+        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
+      }
+    } else {
+      return false;
     }
   }
-  call.op = platform::kOpClose;
-  dm.Call(call);
+  return true;
 }
 
-long BareScan(const std::string& dir, const std::string& logical_name) {
+long BareScan(const std::string& dir, const std::string& name) {
   platform::DataManager dm({.data_dir = dir});
   platform::DataManagerCall call;
-  call.file_name = logical_name;
+  call.file_name = name;
   call.op = platform::kOpOpen;
   dm.Call(call);
   long read = 0;
@@ -50,12 +49,34 @@ long BareScan(const std::string& dir, const std::string& logical_name) {
   for (call.op = platform::kOpFirst;; call.op = platform::kOpNext) {
     dm.Call(call);
     if (call.status != 0) break;
-    record = dm.RecordBuffer(call.file_number);  // the record out into a buffer of its own, as a program reads it
+    record = dm.RecordBuffer(call.file_number);
     ++read;
   }
   call.op = platform::kOpClose;
   dm.Call(call);
   return read;
+}
+
+void FillFile(const std::string& dir, const std::string& name, int length, long count,
+              const std::function<void(long n, std::string& record)>& fill) {
+  platform::DataManager dm({.data_dir = dir, .sync = false});
+  platform::DataManagerCall call;
+  call.file_name = name;
+  call.op = platform::kOpOpen;
+  dm.Call(call);
+  if (call.status != 0) throw std::runtime_error(name + " open status " + std::to_string(call.status));
+  for (long n = 0; n < count; ++n) {
+    std::string& buffer = dm.RecordBuffer(call.file_number);
+    buffer.assign(static_cast<std::size_t>(length), ' ');
+    fill(n, buffer);
+    call.op = platform::kOpInsert;
+    dm.Call(call);
+    if (call.status != 0 || call.error_number != 0) {
+      throw std::runtime_error(name + " insert " + std::to_string(n) + ": status " + std::to_string(call.status));
+    }
+  }
+  call.op = platform::kOpClose;
+  dm.Call(call);
 }
 
 frame::ChainArea ListChain(const std::string& dir, const std::string& program, const std::string& answers) {
@@ -89,28 +110,6 @@ void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& progra
   program.ParseOptions(run);
   program.RunReport(run);
   report_name = frame::ReportFileName(f);
-}
-
-bool ParseListBenchArguments(int argc, char** argv, long max_records, ListBenchSettings& s) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--keep") {
-      s.keep = true;
-    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
-      const std::string v = argv[++i];
-      if (a == "--dir") {
-        s.parent_dir = v;
-      } else {
-        const long n = std::strtol(v.c_str(), nullptr, 10);
-        if (n < 1 || n > max_records) return false;
-        if (a == "--records") s.records = n;
-        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
-      }
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,

@@ -1,6 +1,6 @@
-// What the list benchmarks share: the bare DataManager scan they are
-// measured against, the chain RPTOPTS hands a list for screen output, and
-// one report run of a list program in this process on the headless console.
+// What the list programs' benchmarks share: their arguments, the bare
+// DataManager scan each list is measured against, the data they fill, one
+// report run of a list in the process and the end of the benchmark.
 #pragma once
 
 #include <functional>
@@ -12,14 +12,26 @@
 
 namespace bench {
 
-// Inserts `count` records into the file `logical_name` of `dir`, record n
-// made by `fill` in the record buffer (blanks of `length` bytes at first).
-void FillFile(const std::string& dir, const std::string& logical_name, int length, long count,
-              const std::function<void(long n, std::string& record)>& fill);
+struct ListBenchSettings {
+  long records = 65534;
+  int repetitions = 5;
+  std::string parent_dir;  // where the data directory is made ("": beside the executable)
+  bool keep = false;       // the data directory is left behind
+};
 
-// Reads the file `logical_name` of `dir` by first and next, in key order,
-// each record copied out as a program reads it. Returns the records read.
-long BareScan(const std::string& dir, const std::string& logical_name);
+// [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep];
+// false on anything else.
+bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s);
+
+// Reads the file `name` of `dir` by first and then next to its end, each
+// record out into a buffer of its own as a program reads it. Returns the
+// records read.
+long BareScan(const std::string& dir, const std::string& name);
+
+// Inserts `count` records into the file `name` of `dir`, record n made by
+// `fill` in the record buffer (blanks of `length` bytes at first).
+void FillFile(const std::string& dir, const std::string& name, int length, long count,
+              const std::function<void(long n, std::string& record)>& fill);
 
 // The chain of a list program for screen output: company BEN, data in `dir`.
 frame::ChainArea ListChain(const std::string& dir, const std::string& program, const std::string& answers);
@@ -27,16 +39,6 @@ frame::ChainArea ListChain(const std::string& dir, const std::string& program, c
 // One report run of `program` (its option parse and its report run) on the
 // headless console with no key typed; the report file's name comes back.
 void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name);
-
-// --records N, --repetitions N (both 1 to `max_records`), --dir PARENT,
-// --keep; false on anything else.
-struct ListBenchSettings {
-  long records = 0;
-  int repetitions = 5;
-  std::string parent_dir;
-  bool keep = false;
-};
-bool ParseListBenchArguments(int argc, char** argv, long max_records, ListBenchSettings& s);
 
 // The end of a list benchmark: the ratio line beside its target, the report
 // file's size, the problems found; the data directory removed unless kept.

@@ -71,9 +71,10 @@ struct ListRun {
   ListProgram& program;
   reports::PrintFrameState state;
   bool main_completed = false;  // the main flow ran to its end (no error exit)
-  // Heading line 1 read as a picture once, not at every page.
-  std::string heading_picture_text{};
+  // Heading line 1 read as a picture once, not once a page (the text it was
+  // read from beside it).
   PrintPicture heading_picture{};
+  std::string heading_picture_text{};
 };
 
 // Runs the list program: start-up, ListProgramMain under the frame's error
@@ -105,14 +106,18 @@ void PrintListRecords(ListRun& run);
 // done flags).
 bool SelectListRecord(ListRun& run);
 
+// The operator keys of one record read: true when the operator stopped the
+// printing (the terminated and done flags are then set).
+bool OperatorStopped(ListRun& run);
+
 // The current DataManagerOp on the list file with key number 0; then the
 // file-name text is set back to the output name (for the error report).
 int DoListFileOp(ListRun& run);
 
-// The top of every page: the form-feed codes from the second page on (the
-// line left open), PageTopCodes and a line end, the page number counted,
-// heading line 1 with date, time and page number, heading line 2.
-void StartPage(ListRun& run);
+// The top of every page heading: the form-feed codes from the second page
+// on (the line left open), PageTopCodes and a line end, the page number
+// counted, heading line 1 with the date, time and page number, and line 2.
+void PrintHeadingTop(ListRun& run);
 
 // The canonical page heading: the form-feed codes from the second page on
 // (the line left open), PageTopCodes and a line end, the heading lines with
@@ -143,5 +148,21 @@ void WriteLine(ListRun& run, std::string_view line);
 // A line of `texts` at their 1-based columns (blanks between, none after):
 // column headings and dash lines.
 std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view>> texts);
+
+// Puts `text` into columns `from` to `to` (1-based, both included) of the
+// line, left-justified and cut or padded with blanks; a shorter line grows.
+void PutAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The length of the text without its trailing blanks.
+std::size_t LengthWithoutTrailingBlanks(std::string_view text);
+
+// Appends `text` in columns `from` to `to` of a line built from left to
+// right: blanks up to column `from`, the text cut to the width, its
+// trailing blanks left off. The line has no trailing blanks, however its
+// fields were padded.
+void AppendAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The dashes under columns `from` to `to`.
+std::string DashesUnder(int from, int to);
 
 }  // namespace lists

@@ -38,10 +38,15 @@ void BuildTaxLegend(ListRun& run, const frame::TaxTable& taxes, TaxLegend& legen
 }
 
 std::string BuildTaxLetters(std::string_view tax_flags) {
-  std::string letters(frame::kTaxSlots, ' ');
+  std::string letters;
+  BuildTaxLetters(tax_flags, letters);
+  return letters;
+}
+
+void BuildTaxLetters(std::string_view tax_flags, std::string& letters) {
+  letters.assign(frame::kTaxSlots, ' ');
   for (int i = 1; i <= frame::kTaxSlots && i <= static_cast<int>(tax_flags.size()); ++i)
     if (tax_flags[static_cast<std::size_t>(i - 1)] == 'Y') letters[static_cast<std::size_t>(i - 1)] = frame::TaxSlotLetter(i);
-  return letters;
 }
 
 void PrintPageFooter(ListRun& run, const TaxLegend& legend) {

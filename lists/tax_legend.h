@@ -38,6 +38,8 @@ void BuildTaxLegend(ListRun& run, const frame::TaxTable& taxes, TaxLegend& legen
 // BuildTaxLetters: 18 characters, character i the letter of slot i when
 // flag i is "Y", else a blank, so each letter keeps its place.
 std::string BuildTaxLetters(std::string_view tax_flags);
+// The same into `letters`, keeping its room: for a line made once a record.
+void BuildTaxLetters(std::string_view tax_flags, std::string& letters);
 
 // PrintPageFooter, before every new page heading and at the end of the
 // report: with a legend, lines of one blank until the line counter reaches

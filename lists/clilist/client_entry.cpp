@@ -317,8 +317,8 @@ void ClientList::PrintClientTaxCodes(ListRun& run) {
   const ClientRecord c(ClientBuffer());
   const std::string_view flags = c.view(c.tax_flags_field);
   if (flags.find('Y') == std::string_view::npos) return;  // no letter
-  const std::string letters = BuildTaxLetters(flags);
-  PrintPictureLine(run, pictures.tax_codes, {letters});
+  BuildTaxLetters(flags, text);
+  PrintPictureLine(run, pictures.tax_codes, {text});
 }
 
 }  // namespace lists::clilist

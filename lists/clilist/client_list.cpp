@@ -193,7 +193,7 @@ void ClientList::SetUpClientListFormats(ListRun& run) {
 
 void ClientList::PrintClientPageHeading(ListRun& run) {
   reports::PrintFrameState& s = run.state;
-  StartPage(run);
+  PrintHeadingTop(run);
   WriteLine(run, options.range_line);
   WriteLine(run, "");
   WriteLine(run, "");
