@@ -17,13 +17,8 @@
 
 #include "bench/bench_timer.h"
 #include "bench/list_bench_support.h"
-#include "frame/program_startup.h"
 #include "frame/records/employee_record.h"
-#include "frame/station_files.h"
-#include "frame/suite_config.h"
 #include "lists/emplist/employee_list.h"
-#include "platform/console/headless_backend.h"
-#include "platform/datamanager/data_manager.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "platform/station/station_id.h"
@@ -48,62 +43,19 @@ std::string EmployeeCode(long n) {
 }
 
 void FillEmployees(const std::string& dir, long records) {
-  platform::DataManager dm({.data_dir = dir, .sync = false});
-  platform::DataManagerCall call;
-  call.file_name = "EMPLOYEE";
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  if (call.status != 0) throw std::runtime_error("EMPLOYEE open status " + std::to_string(call.status));
-  for (long n = 0; n < records; ++n) {
-    std::string& buffer = dm.RecordBuffer(call.file_number);
-    buffer.assign(EmployeeRecord::kLength, ' ');
+  FillFile(dir, "EMPLOYEE", EmployeeRecord::kLength, records, [](long n, std::string& buffer) {
     const EmployeeRecord e(buffer);
     e.set_employee_code(EmployeeCode(n));
     e.set_employee_name("EMPLOYEE NUMBER " + std::to_string(n));
     for (int k = 1; k <= 3; ++k) e.set(EmployeeRecord::rate_charge_field(k), std::to_string(60 + n % 90 + k) + ".50");
-    call.op = platform::kOpInsert;
-    dm.Call(call);
-    if (call.status != 0 || call.error_number != 0) {
-      throw std::runtime_error("EMPLOYEE insert " + std::to_string(n) + ": status " + std::to_string(call.status));
-    }
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
+  });
 }
 
-// The chain EMPLIST gets from RPTOPTS for screen output.
-frame::ChainArea ListChain(const std::string& dir) {
-  namespace sc = frame::suite_config;
-  frame::ChainArea c;
-  c.StartMode = "1";
-  c.SuiteConfig = std::string(sc::kLastPosition, ' ');
-  sc::SetByteAt(c.SuiteConfig, sc::kNetworkFlag, 0);
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyCode, "BEN");
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyName, "BENCHMARK AGENCY");
-  c.DataPath = dir + "/";
-  c.HomeProgram = "XQMMENU";
-  c.ProgramName = "EMPLIST";
-  c.ReportAnswers = "S1                 N000";
-  c.FormFeedCodes = "\x0c";
-  c.ReportEndCodes = "\x1b" "E";
-  return c;
-}
-
-// One EMPLIST report run over the file of `records` employees.
+// One EMPLIST report run over the file of `records` employees, for screen
+// output.
 long EmployeeListRun(const std::string& dir, long records, std::string& report_name) {
-  platform::HeadlessOptions options;
-  options.exit_process = [](int) { throw std::runtime_error("the report run waited for a key"); };
-  platform::Console console(std::make_unique<platform::HeadlessBackend>("", options));
-  frame::Frame f;
-  f.console = &console;
-  f.chain = ListChain(dir);
-  frame::ProgramStartup(f);
   lists::emplist::EmployeeList program;
-  lists::ListRun run{f, program, {}};
-  f.chain.StartMode = "2";
-  program.ParseOptions(run);
-  lists::RunListReport(run);
-  report_name = frame::ReportFileName(f);
+  RunListReportOnce(ListChain(dir, "EMPLIST", "S1                 N000"), program, report_name);
   return records;
 }
 
@@ -152,23 +104,10 @@ int Main(int argc, char** argv) {
             << "---------------------------------------------------------------\n";
   std::printf("bare DataManager scan (first, next)       %9ld  %8.0f ns\n", s.records, scan_ns);
   std::printf("EMPLIST to the report file                %9ld  %8.0f ns\n", s.records, list_ns);
-  std::printf("ratio EMPLIST / scan  %.2f   target <= %.1f  %s\n", ratio, kTargetRatio,
-              ratio <= kTargetRatio ? "met" : "NOT met");
-  std::printf("report file: %ju bytes, median of %d runs each\n",
-              static_cast<std::uintmax_t>(fs::file_size(platform::HostPath(report_name))), s.repetitions);
-  for (const std::string& p : problems) std::cout << "problem: " << p << "\n";
-  if (!s.keep) fs::remove_all(dir);
-  return problems.empty() ? 0 : 1;
+  return EndListBench("EMPLIST", ratio, kTargetRatio, report_name, s, problems, dir);
 }
 
 }  // namespace
 }  // namespace bench
 
-int main(int argc, char** argv) {
-  try {
-    return bench::Main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "emplist_bench: " << e.what() << "\n";
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return bench::RunListBench("emplist_bench", bench::Main, argc, argv); }
