@@ -16,13 +16,9 @@
 #include <vector>
 
 #include "bench/bench_timer.h"
-#include "frame/program_startup.h"
+#include "bench/list_bench_support.h"
 #include "frame/records/employee_record.h"
-#include "frame/station_files.h"
-#include "frame/suite_config.h"
 #include "lists/emplist/employee_list.h"
-#include "platform/console/headless_backend.h"
-#include "platform/datamanager/data_manager.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "platform/station/station_id.h"
@@ -38,13 +34,6 @@ constexpr double kTargetRatio = 3.0;
 constexpr int kEntriesPerPage = 50;
 constexpr int kLinesPerHeading = 9;  // the codes (or form feed) line and eight heading lines
 
-struct Settings {
-  long records = 65534;
-  int repetitions = 5;
-  std::string parent_dir;
-  bool keep = false;
-};
-
 // Employee code n (0-based) from 41 symbols in three places: 68,921 codes.
 std::string EmployeeCode(long n) {
   static const std::string symbols = "#$%&*0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -54,82 +43,19 @@ std::string EmployeeCode(long n) {
 }
 
 void FillEmployees(const std::string& dir, long records) {
-  platform::DataManager dm({.data_dir = dir, .sync = false});
-  platform::DataManagerCall call;
-  call.file_name = "EMPLOYEE";
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  if (call.status != 0) throw std::runtime_error("EMPLOYEE open status " + std::to_string(call.status));
-  for (long n = 0; n < records; ++n) {
-    std::string& buffer = dm.RecordBuffer(call.file_number);
-    buffer.assign(EmployeeRecord::kLength, ' ');
+  FillFile(dir, "EMPLOYEE", EmployeeRecord::kLength, records, [](long n, std::string& buffer) {
     const EmployeeRecord e(buffer);
     e.set_employee_code(EmployeeCode(n));
     e.set_employee_name("EMPLOYEE NUMBER " + std::to_string(n));
     for (int k = 1; k <= 3; ++k) e.set(EmployeeRecord::rate_charge_field(k), std::to_string(60 + n % 90 + k) + ".50");
-    call.op = platform::kOpInsert;
-    dm.Call(call);
-    if (call.status != 0 || call.error_number != 0) {
-      throw std::runtime_error("EMPLOYEE insert " + std::to_string(n) + ": status " + std::to_string(call.status));
-    }
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
+  });
 }
 
-// Records read by first and next, in key order.
-long BareScan(const std::string& dir) {
-  platform::DataManager dm({.data_dir = dir});
-  platform::DataManagerCall call;
-  call.file_name = "EMPLOYEE";
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  long read = 0;
-  std::string record;
-  for (call.op = platform::kOpFirst;; call.op = platform::kOpNext) {
-    dm.Call(call);
-    if (call.status != 0) break;
-    record = dm.RecordBuffer(call.file_number);  // the record out into a buffer of its own, as a program reads it
-    ++read;
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
-  return read;
-}
-
-// The chain EMPLIST gets from RPTOPTS for screen output.
-frame::ChainArea ListChain(const std::string& dir) {
-  namespace sc = frame::suite_config;
-  frame::ChainArea c;
-  c.StartMode = "1";
-  c.SuiteConfig = std::string(sc::kLastPosition, ' ');
-  sc::SetByteAt(c.SuiteConfig, sc::kNetworkFlag, 0);
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyCode, "BEN");
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyName, "BENCHMARK AGENCY");
-  c.DataPath = dir + "/";
-  c.HomeProgram = "XQMMENU";
-  c.ProgramName = "EMPLIST";
-  c.ReportAnswers = "S1                 N000";
-  c.FormFeedCodes = "\x0c";
-  c.ReportEndCodes = "\x1b" "E";
-  return c;
-}
-
-// One EMPLIST report run over the file of `records` employees.
+// One EMPLIST report run over the file of `records` employees, for screen
+// output.
 long EmployeeListRun(const std::string& dir, long records, std::string& report_name) {
-  platform::HeadlessOptions options;
-  options.exit_process = [](int) { throw std::runtime_error("the report run waited for a key"); };
-  platform::Console console(std::make_unique<platform::HeadlessBackend>("", options));
-  frame::Frame f;
-  f.console = &console;
-  f.chain = ListChain(dir);
-  frame::ProgramStartup(f);
   lists::emplist::EmployeeList program;
-  lists::ListRun run{f, program, {}};
-  f.chain.StartMode = "2";
-  program.ParseOptions(run);
-  lists::RunListReport(run);
-  report_name = frame::ReportFileName(f);
+  RunListReportOnce(ListChain(dir, "EMPLIST", "S1                 N000"), program, report_name);
   return records;
 }
 
@@ -150,31 +76,9 @@ std::string CheckReport(const std::string& report_name, long records) {
   return "";
 }
 
-bool ParseArguments(int argc, char** argv, Settings& s) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--keep") {
-      s.keep = true;
-    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
-      const std::string v = argv[++i];
-      if (a == "--dir") {
-        s.parent_dir = v;
-      } else {
-        const long n = std::strtol(v.c_str(), nullptr, 10);
-        if (n < 1 || n > 65534) return false;
-        if (a == "--records") s.records = n;
-        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
-      }
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 int Main(int argc, char** argv) {
-  Settings s;
-  if (!ParseArguments(argc, argv, s)) {
+  ListBenchSettings s;
+  if (!ParseListBenchArguments(argc, argv, s)) {
     std::cerr << "usage: emplist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
@@ -190,7 +94,7 @@ int Main(int argc, char** argv) {
 
   long scanned = 0;
   std::string report_name;
-  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir); });
+  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "EMPLOYEE"); });
   const double list_ns = MedianNanosPerOp(s.repetitions, [&] { return EmployeeListRun(dir, s.records, report_name); });
   if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
   if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
@@ -200,23 +104,10 @@ int Main(int argc, char** argv) {
             << "---------------------------------------------------------------\n";
   std::printf("bare DataManager scan (first, next)       %9ld  %8.0f ns\n", s.records, scan_ns);
   std::printf("EMPLIST to the report file                %9ld  %8.0f ns\n", s.records, list_ns);
-  std::printf("ratio EMPLIST / scan  %.2f   target <= %.1f  %s\n", ratio, kTargetRatio,
-              ratio <= kTargetRatio ? "met" : "NOT met");
-  std::printf("report file: %ju bytes, median of %d runs each\n",
-              static_cast<std::uintmax_t>(fs::file_size(platform::HostPath(report_name))), s.repetitions);
-  for (const std::string& p : problems) std::cout << "problem: " << p << "\n";
-  if (!s.keep) fs::remove_all(dir);
-  return problems.empty() ? 0 : 1;
+  return EndListBench("EMPLIST", ratio, kTargetRatio, report_name, s, problems, dir);
 }
 
 }  // namespace
 }  // namespace bench
 
-int main(int argc, char** argv) {
-  try {
-    return bench::Main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "emplist_bench: " << e.what() << "\n";
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return bench::RunListBench("emplist_bench", bench::Main, argc, argv); }

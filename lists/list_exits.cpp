@@ -5,6 +5,7 @@
 #include "frame/console_helpers.h"
 #include "frame/program_startup.h"
 #include "frame/runtime_bridge.h"
+#include "platform/files/file_ops.h"
 #include "reports/print_frame_output.h"
 
 namespace lists {
@@ -43,6 +44,13 @@ void ClearReportOptions(frame::Frame& f) {
   f.chain.SortOutputFile.clear();
 }
 
+std::string SortedKeyFileName(const frame::Frame& f) { return f.chain.DataPath + "SORTKEY." + f.CompanyCode; }
+
+void ResetReportOptions(frame::Frame& f) {
+  platform::DeleteFile(SortedKeyFileName(f));
+  ClearReportOptions(f);
+}
+
 void SwitchToChosenProgram(ListRun& run, const std::string& name) {
   if (name.empty()) return;
   frame::runtime::SwitchTo(run.f, name);
@@ -56,7 +64,7 @@ void ExitAfterError(ListRun& run) {
   if (s.error_count == 1) {
     run.program.CloseFiles(run);
     f.chain.NextProgram = f.chain.HomeProgram;
-    ChooseNextProgram(run);
+    run.program.ChooseNextProgram(run);
     SwitchToChosenProgram(run, f.chain.HomeProgram);
   } else if (s.error_count == 2) {
     CloseEveryFile(run);

@@ -15,6 +15,11 @@ void OpenListFile(ListRun& run, frame::DataFile& file, const frame::FileRule& ru
   }
 }
 
+void BlankRecord(frame::DataFile& file, int layout_length) {
+  const int length = file.words.record_length > 0 ? file.words.record_length : layout_length;
+  file.record.assign(static_cast<std::size_t>(length), ' ');
+}
+
 void CloseDataFile(ListRun& run, frame::DataFile& file, const frame::FileRule& rule) {
   if (file.words.control2 <= 0) return;
   run.f.data.op = platform::kOpClose;

@@ -12,6 +12,10 @@ namespace lists {
 // complete and lists nothing.
 void OpenListFile(ListRun& run, frame::DataFile& file, const frame::FileRule& rule);
 
+// Blanks the file's record buffer, at the record length the file opened
+// with (the layout's length before an open), to set a key in it.
+void BlankRecord(frame::DataFile& file, int layout_length);
+
 // Closes a file the list read (DataManagerOp 1) when it is open.
 void CloseDataFile(ListRun& run, frame::DataFile& file, const frame::FileRule& rule);
 

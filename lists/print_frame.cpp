@@ -1,5 +1,9 @@
 #include "lists/print_frame.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "frame/console_helpers.h"
 #include "frame/program_startup.h"
 #include "lists/list_exits.h"
@@ -16,6 +20,8 @@ namespace lists {
 constexpr int kHeadingLinesBeforeColumns = 6;
 
 void ListProgram::ParseOptions(ListRun& run) { ParseScreenOption(run); }
+void ListProgram::RunReport(ListRun& run) { RunListReport(run); }
+std::string ListProgram::ChooseNextProgram(ListRun& run) { return lists::ChooseNextProgram(run); }
 void ListProgram::PrintPageHeading(ListRun& run) { lists::PrintPageHeading(run); }
 void ListProgram::EndOfReport(ListRun& run) { FinishCanonicalReport(run); }
 
@@ -43,8 +49,8 @@ void ListProgramMain(ListRun& run) {
   frame::ScreenHeader(f);
   f.chain.StartMode = "2";
   run.program.ParseOptions(run);
-  RunListReport(run);
-  SwitchToChosenProgram(run, ChooseNextProgram(run));
+  run.program.RunReport(run);
+  SwitchToChosenProgram(run, run.program.ChooseNextProgram(run));
 }
 
 void ParseScreenOption(ListRun& run) {
@@ -62,6 +68,14 @@ void RunListReport(ListRun& run) {
   run.program.PrintPageHeading(run);
   reports::ShowPrintingPrompt(f, s);
 
+  PrintListRecords(run);
+  run.program.EndOfReport(run);
+  run.program.CloseFiles(run);
+}
+
+void PrintListRecords(ListRun& run) {
+  frame::Frame& f = run.f;
+  reports::PrintFrameState& s = run.state;
   s.done = false;
   f.data.op = platform::kOpGetGreaterOrEqual;
   int status = DoListFileOp(run);
@@ -72,20 +86,18 @@ void RunListReport(ListRun& run) {
     status = DoListFileOp(run);
     selected = status == 0 && SelectListRecord(run);
   }
-  run.program.EndOfReport(run);
-  run.program.CloseFiles(run);
 }
 
-bool SelectListRecord(ListRun& run) {
+bool SelectListRecord(ListRun& run) { return !OperatorStopped(run) && run.program.SelectRecord(run); }
+
+bool OperatorStopped(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   s.poll_status = reports::kPollNothing;
   reports::PollOperatorKeys(run.f, s);
-  if (s.poll_status == reports::kPollStop) {
-    s.terminated = true;
-    s.done = true;
-    return false;
-  }
-  return run.program.SelectRecord(run);
+  if (s.poll_status != reports::kPollStop) return false;
+  s.terminated = true;
+  s.done = true;
+  return true;
 }
 
 int DoListFileOp(ListRun& run) {
@@ -95,13 +107,22 @@ int DoListFileOp(ListRun& run) {
   return status;
 }
 
-void PrintPageHeading(ListRun& run) {
+void PrintHeadingTop(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   if (s.page_number > 0) WritePiece(run, s.form_feed_copy);
   WriteLine(run, s.PageTopCodes);
   ++s.page_number;
-  WriteLine(run, FormatPicture(s.heading_line1, {s.date_text, s.time_text, s.page_number}));
+  if (run.heading_picture_text != s.heading_line1 || run.heading_picture.parts.empty()) {
+    run.heading_picture = ParsePrintPicture(s.heading_line1);
+    run.heading_picture_text = s.heading_line1;
+  }
+  WriteLine(run, FormatPicture(run.heading_picture, {s.date_text, s.time_text, s.page_number}));
   WriteLine(run, s.heading_line2);
+}
+
+void PrintPageHeading(ListRun& run) {
+  reports::PrintFrameState& s = run.state;
+  PrintHeadingTop(run);
   for (int i = 0; i < 3; ++i) WriteLine(run, " ");
   for (const std::string& heading : s.column_headings) WriteLine(run, heading);
   // The number of the next line: 10 under the canonical three column
@@ -149,5 +170,40 @@ std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view
   }
   return line;
 }
+
+void PutAtColumns(std::string& line, int from, int to, std::string_view text) {
+  if (to < from) return;
+  const std::size_t at = static_cast<std::size_t>(from - 1), width = static_cast<std::size_t>(to - from + 1);
+  if (line.size() < at + width) line.resize(at + width, ' ');
+  const std::size_t n = std::min(text.size(), width);
+  char* field = line.data() + at;
+  if (n > 0) std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', width - n);
+}
+
+std::size_t LengthWithoutTrailingBlanks(std::string_view text) {
+  // Eight bytes at a time: the padding of a field is most of it.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t n = text.size();
+  for (std::uint64_t word; n >= 8; n -= 8) {
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if (word != kBlanks) break;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
+void AppendAtColumns(std::string& line, int from, int to, std::string_view text) {
+  if (to < from) return;
+  const std::size_t n =
+      LengthWithoutTrailingBlanks(text.substr(0, std::min(text.size(), static_cast<std::size_t>(to - from + 1))));
+  if (n == 0) return;
+  const std::size_t at = static_cast<std::size_t>(from - 1);
+  if (line.size() > at) line.resize(at);
+  line.append(at - line.size(), ' ');
+  line.append(text.data(), n);
+}
+
+std::string DashesUnder(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), '-'); }
 
 }  // namespace lists

@@ -24,6 +24,7 @@
 
 #include "frame/data_access.h"
 #include "frame/frame.h"
+#include "lists/print_picture.h"
 #include "reports/print_frame_state.h"
 
 namespace lists {
@@ -38,6 +39,9 @@ class ListProgram {
   virtual std::string Title() const = 0;
   // The option parse; the canonical one is ParseScreenOption.
   virtual void ParseOptions(ListRun& run);
+  // The report run; the canonical one is RunListReport, which calls the
+  // pieces below. A list with a pass of its own puts it here.
+  virtual void RunReport(ListRun& run);
   // Opens the list file (and the program's other files), LoadPrinterCodes,
   // poll status 0.
   virtual void OpenFiles(ListRun& run) = 0;
@@ -56,6 +60,9 @@ class ListProgram {
   virtual void EndOfReport(ListRun& run);
   // Closes the program's files and the output (CloseListFiles).
   virtual void CloseFiles(ListRun& run) = 0;
+  // The next program after the run (and the resets and marks on the way);
+  // the canonical one is lists::ChooseNextProgram.
+  virtual std::string ChooseNextProgram(ListRun& run);
 };
 
 // One run of a list program: its frame, its pieces and the report's state.
@@ -64,6 +71,10 @@ struct ListRun {
   ListProgram& program;
   reports::PrintFrameState state;
   bool main_completed = false;  // the main flow ran to its end (no error exit)
+  // Heading line 1 read as a picture once, not once a page (the text it was
+  // read from beside it).
+  PrintPicture heading_picture{};
+  std::string heading_picture_text{};
 };
 
 // Runs the list program: start-up, ListProgramMain under the frame's error
@@ -72,8 +83,8 @@ struct ListRun {
 int RunListProgram(frame::Frame& f, ListProgram& program);
 
 // The main flow: NextProgram := HomeProgram, the title and the screen
-// header, StartMode "2", the option parse, RunListReport, ChooseNextProgram
-// and the switch.
+// header, StartMode "2", the option parse, the report run, the program's
+// choice of the next program and the switch.
 void ListProgramMain(ListRun& run);
 
 // ReportAnswers position 1 "S": the screen; anything else: the printer.
@@ -85,14 +96,28 @@ void ParseScreenOption(ListRun& run);
 // close routine.
 void RunListReport(ListRun& run);
 
+// The pass itself: get greater or equal and then next through DoListFileOp
+// until a non-zero status or the done flag, each record read selected
+// (SelectListRecord) and printed while the operator lets it.
+void PrintListRecords(ListRun& run);
+
 // Per record read: the operator keys, then the selection test. False when
 // the record is not to be printed (an operator stop sets the terminated and
 // done flags).
 bool SelectListRecord(ListRun& run);
 
+// The operator keys of one record read: true when the operator stopped the
+// printing (the terminated and done flags are then set).
+bool OperatorStopped(ListRun& run);
+
 // The current DataManagerOp on the list file with key number 0; then the
 // file-name text is set back to the output name (for the error report).
 int DoListFileOp(ListRun& run);
+
+// The top of every page heading: the form-feed codes from the second page
+// on (the line left open), PageTopCodes and a line end, the page number
+// counted, heading line 1 with the date, time and page number, and line 2.
+void PrintHeadingTop(ListRun& run);
 
 // The canonical page heading: the form-feed codes from the second page on
 // (the line left open), PageTopCodes and a line end, the heading lines with
@@ -123,5 +148,21 @@ void WriteLine(ListRun& run, std::string_view line);
 // A line of `texts` at their 1-based columns (blanks between, none after):
 // column headings and dash lines.
 std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view>> texts);
+
+// Puts `text` into columns `from` to `to` (1-based, both included) of the
+// line, left-justified and cut or padded with blanks; a shorter line grows.
+void PutAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The length of the text without its trailing blanks.
+std::size_t LengthWithoutTrailingBlanks(std::string_view text);
+
+// Appends `text` in columns `from` to `to` of a line built from left to
+// right: blanks up to column `from`, the text cut to the width, its
+// trailing blanks left off. The line has no trailing blanks, however its
+// fields were padded.
+void AppendAtColumns(std::string& line, int from, int to, std::string_view text);
+
+// The dashes under columns `from` to `to`.
+std::string DashesUnder(int from, int to);
 
 }  // namespace lists

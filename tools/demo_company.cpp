@@ -737,51 +737,228 @@ void WriteBillingCategories(frame::Frame& f) {
   }
 }
 
+// A PBRATES record: rate type, client, job, employee, category, markup and
+// the three rates.
+struct ClientRate {
+  const char* type;
+  std::string client;
+  const char* job;
+  const char* employee;
+  const char* category;
+  const char* markup;
+  const char* rate1;
+  const char* rate2;
+  const char* rate3;
+};
+
+void InsertClientRate(DemoFile& file, const ClientRate& rate) {
+  ClientRateRecord r(file.Blank());
+  r.set_rate_type(rate.type);
+  r.set_client_code(rate.client);
+  r.set_job_number(rate.job);
+  r.set_employee_code(rate.employee);
+  r.set_category_number(rate.category);
+  r.set_markup_percent(rate.markup);
+  SetRates(r, rate.rate1, rate.rate2, rate.rate3);
+  file.Insert();
+}
+
 void WriteClientRates(frame::Frame& f) {
   DemoFile file(f, "PBRATES", ClientRateRecord::kLength);
-  struct Rate {
-    const char* type;
-    const char* client;
-    const char* job;
-    const char* employee;
-    const char* category;
-    const char* markup;
+  const ClientRate rates[] = {
+      {"1", "ACME", "", "001", "", "", "99.00", "89.00", "79.00"},
+      {"1", "CITY", "", "005", "", "", "99.00", "89.00", "79.00"},
+      {"2", "ACME", "0001", "004", "", "", "99.00", "89.00", "79.00"},
+      {"3", "BAKR", "", "", "300", "12.50", "99.00", "89.00", "79.00"},
+      {"3", "CITY", "", "", "100", "", "99.00", "89.00", "79.00"},
+      {"4", "KIDS", "0001", "", "310", "20.00", "99.00", "89.00", "79.00"},
   };
-  static constexpr Rate kRates[] = {
-      {"1", "ACME", "", "001", "", ""},     {"1", "CITY", "", "005", "", ""},
-      {"2", "ACME", "0001", "004", "", ""}, {"3", "BAKR", "", "", "300", "12.50"},
-      {"3", "CITY", "", "", "100", ""},     {"4", "KIDS", "0001", "", "310", "20.00"},
-  };
-  for (const Rate& rate : kRates) {
-    ClientRateRecord r(file.Blank());
-    r.set_rate_type(rate.type);
-    r.set_client_code(rate.client);
-    r.set_job_number(rate.job);
-    r.set_employee_code(rate.employee);
-    r.set_category_number(rate.category);
-    r.set_markup_percent(rate.markup);
-    SetRates(r, "99.00", "89.00", "79.00");
-    file.Insert();
-  }
+  for (const ClientRate& rate : rates) InsertClientRate(file, rate);
+}
+
+// An ARCLFIN record: client, compounded, rate, days, minimum charge and
+// minimum balance.
+struct FinanceTerms {
+  std::string client;
+  const char* compounded;
+  const char* rate;
+  const char* days;
+  const char* minimum;
+  const char* balance;
+};
+
+void InsertFinanceTerms(DemoFile& file, const FinanceTerms& t) {
+  FinanceTermsRecord r(file.Blank());
+  r.set_client_code(t.client);
+  r.set_compounded(t.compounded);
+  r.set_rate(t.rate);
+  r.set_days(t.days);
+  r.set_minimum_charge(t.minimum);
+  r.set_minimum_balance(t.balance);
+  file.Insert();
 }
 
 void WriteFinanceTerms(frame::Frame& f) {
   DemoFile file(f, "ARCLFIN", FinanceTermsRecord::kLength);
-  static constexpr std::array<std::array<const char*, 6>, 3> kTerms = {{
+  const FinanceTerms terms[] = {
       {"ACME", "N", "1.50", "30", "5.00", "100.00"},
       {"CITY", "Y", "1.25", "45", "10.00", "500.00"},
       {"METR", "N", "2.00", "30", "2.50", "50.00"},
-  }};
-  for (const auto& t : kTerms) {
-    FinanceTermsRecord r(file.Blank());
-    r.set_client_code(t[0]);
-    r.set_compounded(t[1]);
-    r.set_rate(t[2]);
-    r.set_days(t[3]);
-    r.set_minimum_charge(t[4]);
-    r.set_minimum_balance(t[5]);
-    file.Insert();
+  };
+  for (const FinanceTerms& t : terms) InsertFinanceTerms(file, t);
+}
+
+// The generated clients of the client lists: client n (0 to 94) is a place
+// and a trade, its code the place's first letter and 100 + n.
+constexpr int kListClientCount = 95;
+constexpr std::array<const char*, 10> kListPlaces = {"NORTHWIND", "SILVER",  "BLUE RIVER", "GRANITE", "MAPLE",
+                                                     "HARBOR",    "SUNRISE", "IRONWOOD",   "PRAIRIE", "COASTAL"};
+constexpr std::array<const char*, 10> kListTrades = {"FOODS",    "OUTFITTERS", "PHARMACY", "BUILDERS", "DAIRY",
+                                                     "LOGISTICS", "FURNITURE",  "CLINIC",   "BREWING",  "ELECTRIC"};
+std::string ListClientName(int n) { return std::string(kListPlaces[n % 10]) + " " + kListTrades[(n / 10 + n) % 10]; }
+std::string ListClientCode(int n) { return std::string(1, kListPlaces[n % 10][0]) + Pad(100 + n, 3); }
+
+// The special rates and finance terms of the clients of WriteListClients.
+void WriteListClientTerms(frame::Frame& f) {
+  DemoFile rates(f, "PBRATES", ClientRateRecord::kLength);
+  const ClientRate kRateCard[] = {
+      {"1", "RATE", "", "001", "", "", "120.00", " 80.00", " 60.00"},
+      {"1", "RATE", "", "007", "", "", " 95.00", " 80.00", " 60.00"},
+      {"2", "RATE", "0001", "005", "", "", "140.00", " 80.00", " 60.00"},
+      {"3", "RATE", "", "", "100", "  9.50", "", "", ""},
+      {"3", "RATE", "", "", "200", "", " 88.00", " 80.00", " 60.00"},
+      {"3", "RATE", "", "", "999", "", " 70.00", " 80.00", " 60.00"},
+      {"4", "RATE", "0002", "", "300", " 12.00", "", "", ""},
+      {"4", "RATE", "0002", "", "110", "", "101.00", " 80.00", " 60.00"},
+  };
+  for (const ClientRate& rate : kRateCard) InsertClientRate(rates, rate);
+  for (int n = 0; n < kListClientCount; ++n) {
+    const std::string employee = Pad(1 + n % 12, 3);
+    if (n % 7 == 3) InsertClientRate(rates, {"1", ListClientCode(n), "", employee.c_str(), "", "", "110.00", " 90.00", " 75.00"});
+    if (n % 11 == 5) InsertClientRate(rates, {"3", ListClientCode(n), "", "", kCategories[n % 8].number, " 10.00", "", "", ""});
   }
+  DemoFile terms(f, "ARCLFIN", FinanceTermsRecord::kLength);
+  InsertFinanceTerms(terms, {"RATE", "Y", " 1.75", " 30", " 7.50", " 250.00"});
+  for (int n = 0; n < kListClientCount; n += 5) {
+    InsertFinanceTerms(terms, {ListClientCode(n), n % 10 == 0 ? "N" : "Y", " 1.50", " 45", " 5.00", "1000.00"});
+  }
+}
+
+// The agency's wider client base, for the client lists and labels: 100 more
+// clients, so that the short list runs over three pages and the complete
+// list over many, with a client for every branch of the complete list's
+// block. Their amounts are right-justified, as the modules that own these
+// files write them. The clients of the table:
+//   RATE  a special rate of every kind (employee, employee on a job,
+//         category markup and rates, the same on a job, a category that is
+//         not on file), finance charges compounded, a text line
+//   TAXF  THE TAX FREE SHOP: no tax, no second address line, no terms, no
+//         attention, executive 000 (not assigned), a blank billing method
+//   ZERO  A ZERO BALANCE CO: terms phrase of characters 0, executive 777
+//         (not on file), billing method and time detail level unknown
+//   ONLY  a city line and an attention only (a label of three lines)
+//   NOAD  no address at all: no label
+// The others follow patterns over the billing methods, the detail levels,
+// the invoice options, the executives and the tax flags; every fifth has
+// finance-charge terms, every seventh an employee rate, every eleventh a
+// category markup.
+void WriteListClients(frame::Frame& f) {
+  struct ListClient {
+    const char* code;
+    const char* name;
+    const char* street;
+    const char* street2;
+    const char* city_line;
+    const char* attention;
+    const char* title;
+    const char* executive;
+    const char* method;
+    const char* time_level;
+    const char* terms;
+    const char* taxes;
+  };
+  static const ListClient kNamed[] = {
+      {"RATE", "RATE CARD MEDIA GROUP", "40 TARIFF ROAD", "FLOOR 3", "TOPEKA            KS66603",
+       "GWEN PRICE", "CONTROLLER", "011", "D", "3", "2% 10 NET 30", "YYNNNNNNNNNNNNNNNY"},
+      {"TAXF", "THE TAX FREE SHOP", "1 DUTY FREE LANE", "", "PORTLAND          ME04101", "", "", "000", " ",
+       "B", "", "NNNNNNNNNNNNNNNNNN"},
+      {"ZERO", "A ZERO BALANCE CO", "0 NIL STREET", "", "OMAHA             NE68102", "ZOE NULL", "",
+       "777", "X", "Z", "", "NNNNYNNNNNNNNNNNNN"},
+      {"ONLY", "ONLY A CITY LINE INC", "", "", "BOISE             ID83702", "OWEN LONE", "", "003", "2", "C",
+       "NET 15", "NNNYNNNNNNNNNNNNNN"},
+      {"NOAD", "NO ADDRESS ON FILE LTD", "", "", "", "NORA VOID", "", "004", "1", "D", "NET 30",
+       "NNNNNNNNNNNNNNNNNN"},
+  };
+  static constexpr std::array<const char*, 8> kCities = {
+      "AKRON             OH44308", "BANGOR            ME04401", "CANTON            OH44702",
+      "DAYTON            OH45402", "ERIE              PA16501", "FARGO             ND58102",
+      "GARY              IN46402", "HELENA            MT59601"};
+  static constexpr std::array<const char*, 10> kContactFirst = {"ANN", "BOB", "CARL", "DORA", "ED",
+                                                               "FAY", "GUS", "HAL",  "IDA",  "JON"};
+  static constexpr std::array<const char*, 7> kContactLast = {"ABBOTT", "BARNES", "CROSS", "DUNN",
+                                                              "ELLIS",  "FOSTER", "GRAY"};
+  static constexpr const char* kMethods = "BCD123F";
+  static constexpr const char* kTimeLevels = "0123456ABCDEFGHIJKL";
+  static constexpr const char* kOtherLevels = "12345ABCDE";
+  static constexpr std::array<const char*, 4> kTerms = {"NET 30 DAYS", "NET 10 DAYS", "DUE ON RECEIPT", ""};
+
+  DemoFile clients(f, "CLIENT", ClientRecord::kLength);
+  const auto common = [](const ClientRecord& r, int i) {
+    r.set_purchase_markup_percent(i % 3 == 0 ? " 17.65" : " 15.00");
+    r.set_next_job_number("0001");
+    r.set_show_no_charge_time(i % 2 == 0 ? "Y" : "N");
+    r.set_markup_shown(i % 4 == 0 ? "C" : " ");
+    r.set_combine_jobs(i % 3 == 1 ? "Y" : "N");
+    r.set_purchase_detail_level(std::string(1, kOtherLevels[i % 10]));
+    r.set_expense_detail_level(std::string(1, kOtherLevels[(i + 4) % 10]));
+    r.set_markup_method(i % 2 == 0 ? "F" : "B");
+  };
+  int i = 0;
+  for (const ListClient& c : kNamed) {
+    ClientRecord r(clients.Blank());
+    r.set_client_code(c.code);
+    r.set_client_name(c.name);
+    r.set_address_line1(c.street);
+    r.set_address_line2(c.street2);
+    r.set_city_line(c.city_line);
+    r.set_attention(c.attention);
+    r.set_attention_title(c.title);
+    r.set_account_executive(c.executive);
+    r.set_time_billing_method(c.method);
+    r.set_time_detail_level(c.time_level);
+    common(r, i++);
+    r.set_terms_phrase(std::string(c.code) == "ZERO" ? std::string(25, '\0') : std::string(c.terms));
+    r.set_tax_flags(c.taxes);
+    if (std::string(c.code) == "RATE") {
+      r.set_free_text_line("RATES REVIEWED EVERY JANUARY");
+      r.set_invoice_format_name("SAMPLE");
+    }
+    clients.Insert();
+  }
+  for (int n = 0; n < kListClientCount; ++n, ++i) {
+    ClientRecord r(clients.Blank());
+    r.set_client_code(ListClientCode(n));
+    r.set_client_name(ListClientName(n));
+    r.set_address_line1(Pad(10 + 7 * n, 3) + " " + kListTrades[n % 10] + " AVENUE");
+    r.set_address_line2(n % 4 == 0 ? "SUITE " + Pad(200 + n, 3) : "");
+    r.set_city_line(kCities[n % kCities.size()]);
+    r.set_attention(std::string(kContactFirst[n % kContactFirst.size()]) + " " +
+                    kContactLast[n % kContactLast.size()]);
+    r.set_attention_title(n % 3 == 0 ? "OWNER" : "");
+    r.set_account_executive(Pad(1 + (n * 3) % 140, 3));
+    const char method = kMethods[n % 7];
+    r.set_time_billing_method(std::string(1, method));
+    r.set_flat_hourly_rate(method == 'F' ? "105.00" : "");
+    r.set_time_detail_level(std::string(1, kTimeLevels[n % 19]));
+    common(r, i);
+    r.set_terms_phrase(kTerms[n % kTerms.size()]);
+    r.set_free_text_line(n % 6 == 0 ? "CALL BEFORE DELIVERY" : "");
+    std::string taxes = OneTaxFlag(n);
+    if (n % 5 == 0) taxes[(n + 7) % 18] = 'Y';
+    r.set_tax_flags(taxes);
+    clients.Insert();
+  }
+  WriteListClientTerms(f);
 }
 
 void WriteApprovedJobs(frame::Frame& f) {
@@ -890,6 +1067,7 @@ std::string WriteDemoCompany(const std::string& dir) {
     WriteBillingCategories(f);
     WriteClientRates(f);
     WriteFinanceTerms(f);
+    WriteListClients(f);
     WriteApprovedJobs(f);
     WritePrinters(f);
     WriteModuleHistory(f);

@@ -8,6 +8,7 @@
 
 #include "frame/records/client_record.h"
 #include "frame/records/job_record.h"
+#include "frame/tax_table.h"
 
 namespace maintenance::jobedit {
 
@@ -35,7 +36,7 @@ struct TaxQuestionState {
   bool required = false;
   friend bool operator==(const TaxQuestionState&, const TaxQuestionState&) = default;
 };
-inline constexpr int kTaxSlots = 18;
+inline constexpr int kTaxSlots = frame::kTaxSlots;
 using TaxAnswers = std::array<std::string, kTaxSlots>;  // one character each
 using TaxQuestionStates = std::array<TaxQuestionState, kTaxSlots>;
 

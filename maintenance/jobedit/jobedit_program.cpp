@@ -194,9 +194,7 @@ void JobProgram::OnSearchPositioned(EditorContext& ctx) { ctx.HookResult = forms
 void JobProgram::LoadTaxTable(EditorContext& ctx) {
   if (state.taxes.loaded) return;
   for (int i = 0; i < kTaxSlots; ++i) SetType(ctx, kFirstTaxField + i, pe::kTypeDisplayOnly, false);
-  const std::vector<std::string> records =
-      ReadRecordsFrom(ctx.frame, files.tax, OpenTaxFile, "", kMaxScan, platform::kOpFirst);
-  state.taxes = BuildTaxTable(records);
+  state.taxes = frame::ReadTaxTable(ctx.frame, files.tax);
   SetTaxFieldTypes(ctx);
 }
 

@@ -1,30 +1,6 @@
 #include "maintenance/jobedit/jobedit_tax_table.h"
 
-#include <algorithm>
-
-#include "frame/records/field.h"
-#include "frame/records/tax_record.h"
-
 namespace maintenance::jobedit {
-
-std::array<bool, kTaxSlots> TaxTable::named_slots() const {
-  std::array<bool, kTaxSlots> out{};
-  for (int i = 0; i < kTaxSlots; ++i) out[i] = !names[i].empty();
-  return out;
-}
-
-TaxTable BuildTaxTable(const std::vector<std::string>& records) {
-  TaxTable table;
-  int next = 0;
-  for (const std::string& r : records) {
-    const std::string name = frame::records::GetField(r, frame::records::TaxRecord::tax_name_field);
-    if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; })) continue;
-    if (next == kTaxSlots) break;
-    table.names[next++] = name;
-  }
-  table.loaded = true;
-  return table;
-}
 
 std::string PackTaxFlags(const TaxAnswers& answers) {
   std::string flags;

@@ -1,0 +1,136 @@
+#include "bench/list_bench_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "frame/program_startup.h"
+#include "frame/station_files.h"
+#include "frame/suite_config.h"
+#include "platform/console/headless_backend.h"
+#include "platform/datamanager/data_manager.h"
+#include "platform/files/dos_path.h"
+
+namespace bench {
+
+bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--keep") {
+      s.keep = true;
+    } else if ((a == "--records" || a == "--repetitions" || a == "--dir") && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (a == "--dir") {
+        s.parent_dir = v;
+      } else {
+        const long n = std::strtol(v.c_str(), nullptr, 10);
+        if (n < 1 || n > 65534) return false;
+        if (a == "--records") s.records = n;
+        if (a == "--repetitions") s.repetitions = static_cast<int>(n);
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+long BareScan(const std::string& dir, const std::string& name) {
+  platform::DataManager dm({.data_dir = dir});
+  platform::DataManagerCall call;
+  call.file_name = name;
+  call.op = platform::kOpOpen;
+  dm.Call(call);
+  long read = 0;
+  std::string record;
+  for (call.op = platform::kOpFirst;; call.op = platform::kOpNext) {
+    dm.Call(call);
+    if (call.status != 0) break;
+    record = dm.RecordBuffer(call.file_number);
+    ++read;
+  }
+  call.op = platform::kOpClose;
+  dm.Call(call);
+  return read;
+}
+
+void FillFile(const std::string& dir, const std::string& name, int length, long count,
+              const std::function<void(long n, std::string& record)>& fill) {
+  platform::DataManager dm({.data_dir = dir, .sync = false});
+  platform::DataManagerCall call;
+  call.file_name = name;
+  call.op = platform::kOpOpen;
+  dm.Call(call);
+  if (call.status != 0) throw std::runtime_error(name + " open status " + std::to_string(call.status));
+  for (long n = 0; n < count; ++n) {
+    std::string& buffer = dm.RecordBuffer(call.file_number);
+    buffer.assign(static_cast<std::size_t>(length), ' ');
+    fill(n, buffer);
+    call.op = platform::kOpInsert;
+    dm.Call(call);
+    if (call.status != 0 || call.error_number != 0) {
+      throw std::runtime_error(name + " insert " + std::to_string(n) + ": status " + std::to_string(call.status));
+    }
+  }
+  call.op = platform::kOpClose;
+  dm.Call(call);
+}
+
+frame::ChainArea ListChain(const std::string& dir, const std::string& program, const std::string& answers) {
+  namespace sc = frame::suite_config;
+  frame::ChainArea c;
+  c.StartMode = "1";
+  c.SuiteConfig = std::string(sc::kLastPosition, ' ');
+  sc::SetByteAt(c.SuiteConfig, sc::kNetworkFlag, 0);
+  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyCode, "BEN");
+  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyName, "BENCHMARK AGENCY");
+  c.DataPath = dir + "/";
+  c.HomeProgram = "XQMMENU";
+  c.ProgramName = program;
+  c.ReportAnswers = answers;
+  c.FormFeedCodes = "\x0c";
+  c.ReportEndCodes = "\x1b" "E";
+  c.PageStartCodes = "\x1b" "E" "\x1b" "&l1O";
+  return c;
+}
+
+void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name) {
+  platform::HeadlessOptions options;
+  options.exit_process = [](int) { throw std::runtime_error("the report run waited for a key"); };
+  platform::Console console(std::make_unique<platform::HeadlessBackend>("", options));
+  frame::Frame f;
+  f.console = &console;
+  f.chain = chain;
+  frame::ProgramStartup(f);
+  lists::ListRun run{f, program, {}};
+  f.chain.StartMode = "2";
+  program.ParseOptions(run);
+  program.RunReport(run);
+  report_name = frame::ReportFileName(f);
+}
+
+int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,
+                 const ListBenchSettings& s, const std::vector<std::string>& problems, const std::string& dir) {
+  std::printf("ratio %s / scan  %.2f   target <= %.1f  %s\n", program.c_str(), ratio, target,
+              ratio <= target ? "met" : "NOT met");
+  std::printf("report file: %ju bytes, median of %d runs each\n",
+              static_cast<std::uintmax_t>(std::filesystem::file_size(platform::HostPath(report_name))),
+              s.repetitions);
+  for (const std::string& p : problems) std::cout << "problem: " << p << "\n";
+  if (!s.keep) std::filesystem::remove_all(dir);
+  return problems.empty() ? 0 : 1;
+}
+
+int RunListBench(const char* name, int (*bench_main)(int, char**), int argc, char** argv) {
+  try {
+    return bench_main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace bench

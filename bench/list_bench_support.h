@@ -1,0 +1,53 @@
+// What the list programs' benchmarks share: their arguments, the bare
+// DataManager scan each list is measured against, the data they fill, one
+// report run of a list in the process and the end of the benchmark.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/chain_area.h"
+#include "lists/print_frame.h"
+
+namespace bench {
+
+struct ListBenchSettings {
+  long records = 65534;
+  int repetitions = 5;
+  std::string parent_dir;  // where the data directory is made ("": beside the executable)
+  bool keep = false;       // the data directory is left behind
+};
+
+// [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep];
+// false on anything else.
+bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s);
+
+// Reads the file `name` of `dir` by first and then next to its end, each
+// record out into a buffer of its own as a program reads it. Returns the
+// records read.
+long BareScan(const std::string& dir, const std::string& name);
+
+// Inserts `count` records into the file `name` of `dir`, record n made by
+// `fill` in the record buffer (blanks of `length` bytes at first).
+void FillFile(const std::string& dir, const std::string& name, int length, long count,
+              const std::function<void(long n, std::string& record)>& fill);
+
+// The chain of a list program for screen output: company BEN, data in `dir`.
+frame::ChainArea ListChain(const std::string& dir, const std::string& program, const std::string& answers);
+
+// One report run of `program` (its option parse and its report run) on the
+// headless console with no key typed; the report file's name comes back.
+void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name);
+
+// The end of a list benchmark: the ratio line beside its target, the report
+// file's size, the problems found; the data directory removed unless kept.
+// Returns the exit status: 1 when a problem was found.
+int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,
+                 const ListBenchSettings& s, const std::vector<std::string>& problems, const std::string& dir);
+
+// Runs `bench_main`, an exception reported under the benchmark's name (exit
+// status 1).
+int RunListBench(const char* name, int (*bench_main)(int, char**), int argc, char** argv);
+
+}  // namespace bench
