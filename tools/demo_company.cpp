@@ -970,6 +970,117 @@ void WriteApprovedJobs(frame::Frame& f) {
   }
 }
 
+// The job list's and the billing category list's own examples, so that every
+// branch of both lists shows: jobs opened from 1997 to 2003 (across the
+// century), of every status and of codes that only older data holds, one of
+// them with invoice text whose first line is blank; an approved job that
+// is no longer in JOB; billing categories of a type no layout knows and with
+// markup taxes. Their job numbers (0090 and up) are above every client's next
+// number, so a new job in JOBEDIT never meets one.
+void WriteJobListExamples(frame::Frame& f) {
+  struct ListJob {
+    const char* client;
+    int number;
+    const char* status;
+    const char* executive;
+    const char* opened;     // MMDDYY
+    const char* completed;  // MMDDYY or ""
+    const char* charge;     // how time is charged
+    const char* codes;      // keep cancelled, keep non-billing, default time status
+    const char* title;
+  };
+  static constexpr ListJob kListJobs[] = {
+      {"HOME", 90, "C", "007", "031597", "093097", "D", "BFB", "RATE CARD 1997"},
+      {"BAKR", 90, "F", "002", "113098", "011599", "F", "FBN", "BAKERY TOUR FILM"},
+      {"CITY", 90, "B", "005", "123199", "", "2", "BBB", "MILLENNIUM SAVINGS DRIVE"},
+      {"METR", 90, "H", "002", "010300", "", "C", "FFB", "NEW LINE OPENING 2000"},
+      {"NORT", 90, "X", "006", "070101", "", " ", "XX ", "CONVERTED FROM THE OLD SYSTEM"},
+      {"QUIL", 90, "I", "003", "020203", "", "3", "BFB", "SCHOOL SUPPLY CATALOG 2003"},
+  };
+  {
+    DemoFile jobs(f, "JOB", JobRecord::kLength);
+    DemoFile shared(f, "XQJOB", SharedJobRecord::kLength);
+    for (const ListJob& lj : kListJobs) {
+      const auto r = BlankForJob<JobRecord>(jobs, lj.client, lj.number);
+      const std::string opened = lj.opened, completed = lj.completed, codes = lj.codes;
+      r.set_account_executive(lj.executive);
+      r.set_ar_description(std::string(lj.title).substr(0, 30) + " SERVICES");
+      r.set_title_line1(lj.title);
+      r.set_invoice_to_client(lj.client);
+      r.set_job_status(lj.status);
+      r.set_opened_month(opened.substr(0, 2));
+      r.set_opened_day(opened.substr(2, 2));
+      r.set_opened_year(opened.substr(4, 2));
+      if (!completed.empty()) {
+        r.set_completed_month(completed.substr(0, 2));
+        r.set_completed_day(completed.substr(2, 2));
+        r.set_completed_year(completed.substr(4, 2));
+      }
+      r.set_time_charge_code(lj.charge);
+      r.set_fixed_hourly_rate(std::string(lj.charge) == "F" ? "82.50" : "");
+      r.set_markup_method("F");
+      r.set_fixed_markup_percent("15.00");
+      r.set_retainer("N");
+      r.set_job_to_date_on_invoice("Y");
+      r.set_status_message(std::string(lj.status) == "F" ? "F" : "N");
+      r.set_keep_cancelled_until(codes.substr(0, 1));
+      r.set_keep_non_billing_until(codes.substr(1, 1));
+      r.set_default_time_status(codes.substr(2, 1));
+      r.set_text_print_code("A");
+      r.set_tax_flags("YNYNNNNNNNNNNNNNNN");
+      SetChanged(r, "12", "15", "26", "14", "00");
+      jobs.Insert();
+      InsertSharedJob(shared, lj.client, lj.number, lj.title, "12", "15", "26");
+    }
+  }
+  {
+    DemoFile texts(f, "JOBTEXT", JobTextRecord::kLength);
+    const auto r = BlankForJob<JobTextRecord>(texts, "CITY", 90);
+    r.set_line(2, "SAVINGS DRIVE MATERIALS: POSTERS, LEAFLETS AND RADIO.");
+    r.set_line(3, "BILLED IN TWO PARTS AS AGREED.");
+    texts.Insert();
+  }
+  {
+    DemoFile approved(f, "PBOKJOBS", ApprovedJobRecord::kLength);
+    for (const char* client : {"BAKR", "CITY", "PARK"}) {  // PARK-0090 is not in JOB
+      BlankForJob<ApprovedJobRecord>(approved, client, 90);
+      approved.Insert();
+    }
+  }
+  DemoFile categories(f, "BILLCAT", BillingCategoryRecord::kLength);
+  {
+    BillingCategoryRecord r(categories.Blank());
+    r.set_category_number("905");
+    r.set_description("BROADCAST PRODUCTION");
+    r.set_traffic_department("MED");
+    r.set_prc_code("090");
+    r.set_credit_gl_number("4090-00");
+    r.set_accrual_percent("12");
+    r.set_accrual_gl_number("2190-00");
+    r.set_tax_flags("NNNNYNNNYNNNNNNNNN");
+    r.set_category_type("3");
+    r.set_markup_percent("12.50");
+    r.set_markup_prc_code("M09");
+    r.set_markup_credit_gl_number("4590-00");
+    r.set_markup_accrual_percent("5");
+    r.set_markup_accrual_gl_number("2590-00");
+    r.set_markup_tax_flags("NNNNYNNNNNNNNNNNNN");
+    categories.Insert();
+  }
+  {
+    BillingCategoryRecord r(categories.Blank());
+    r.set_category_number("915");
+    r.set_description("CONVERTED CATEGORY");
+    r.set_traffic_department("ACC");
+    r.set_prc_code("091");
+    r.set_credit_gl_number("4091-00");
+    r.set_tax_flags("YNNNNNNNNNNNNNNNNN");
+    r.set_category_type("7");  // no layout knows the type: rates are shown
+    SetRates(r, "60.00", "55.00", "50.00");
+    categories.Insert();
+  }
+}
+
 // Code strings: groups of three characters, each a byte value.
 std::string Codes(std::initializer_list<int> bytes) {
   std::string out;
@@ -1069,6 +1180,7 @@ std::string WriteDemoCompany(const std::string& dir) {
     WriteFinanceTerms(f);
     WriteListClients(f);
     WriteApprovedJobs(f);
+    WriteJobListExamples(f);
     WritePrinters(f);
     WriteModuleHistory(f);
     WriteFileUtilityDemo(f, dir);

@@ -181,7 +181,6 @@ void CategoryList::SetUpCategoryListFormats(ListRun& run) {
   s.column_headings = CategoryColumnHeadings();
   s.date_text = ReportDateText(f);
   s.time_text = ReportTimeText(f);
-  range_table = false;
   legend.lines.clear();
   if (tax_legend_wanted) BuildTaxLegend(run, ReadListTaxTable(run, tax), legend);
 }
@@ -223,7 +222,6 @@ void CategoryList::PrintCategoryRangeTable(ListRun& run) {
   f.data.op = platform::kOpFirst;
   frame::AccessFile(f, control, frame::kPbControlFileRule);
   f.data.file_name = s.output_name;
-  range_table = true;
   s.heading_line1 = range_heading.line1;
   s.heading_line2 = range_heading.line2;
   s.column_headings = RangeTableColumnHeadings();

@@ -38,7 +38,6 @@ class CategoryList : public ListProgram {
   std::string ChooseNextAfterCategoryList(ListRun& run);
 
   bool tax_legend_wanted = false;
-  bool range_table = false;  // the closing table's page, not a category page
   frame::DataFile category, tax, control;
   TaxLegend legend;
   ReportHeadingLines range_heading;  // the heading of the table's page (79 wide)

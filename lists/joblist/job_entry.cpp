@@ -1,6 +1,7 @@
 #include "lists/joblist/job_entry.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/number_text.h"
 #include "lists/print_frame.h"
@@ -137,44 +138,51 @@ void FormatJobFields(const JobRecord& job, bool day_first, JobTexts& t) {
 void FullEntryLines(const JobRecord& job, std::string_view client_name, std::string_view tax_letters, const JobTexts& t,
                     EntryLines& lines) {
   for (std::string& line : lines) line.assign(kEntryWidth, ' ');
-  PutAtColumns(lines[0], 1, 4, job.view(JobRecord::client_code_field));
-  PutAtColumns(lines[0], 7, 10, job.view(JobRecord::job_number_field));
-  PutAtColumns(lines[0], 13, 15, job.view(JobRecord::account_executive_field));
-  PutAtColumns(lines[0], 17, 66, client_name);
-  PutAtColumns(lines[0], 114, 131, tax_letters);
-  PutAtColumns(lines[1], 17, 66, job.view(JobRecord::title_line1_field));
-  PutAtColumns(lines[1], 68, 97, job.view(JobRecord::client_po_number_field));
-  PutAtColumns(lines[1], 99, 102, job.view(JobRecord::invoice_to_client_field));
-  PutAtColumns(lines[1], 105, 112, t.date_opened);
-  PutAtColumns(lines[1], 114, 131, t.status_name);
-  PutAtColumns(lines[2], 17, 66, job.view(JobRecord::title_line2_field));
-  PutAtColumns(lines[2], 68, 97, job.view(JobRecord::attention_name_field));
-  PutAtColumns(lines[2], 105, 112, t.date_completed);
-  PutAtColumns(lines[2], 114, 131, t.job_to_date);
-  PutAtColumns(lines[3], 17, 66, job.view(JobRecord::ar_description_field));
-  PutAtColumns(lines[3], 114, 131, t.status_message);
-  PutAtColumns(lines[4], 17, 131, t.markup);
+  // The lines are blank: a field's text is only copied in, cut to its width.
+  const auto Place = [](std::string& line, int from, int to, std::string_view text) {
+    if (to < from) return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(to - from + 1));
+    if (n > 0) std::memcpy(line.data() + from - 1, text.data(), n);
+  };
+  Place(lines[0], 1, 4, job.view(JobRecord::client_code_field));
+  Place(lines[0], 7, 10, job.view(JobRecord::job_number_field));
+  Place(lines[0], 13, 15, job.view(JobRecord::account_executive_field));
+  Place(lines[0], 17, 66, client_name);
+  Place(lines[0], 114, 131, tax_letters);
+  Place(lines[1], 17, 66, job.view(JobRecord::title_line1_field));
+  Place(lines[1], 68, 97, job.view(JobRecord::client_po_number_field));
+  Place(lines[1], 99, 102, job.view(JobRecord::invoice_to_client_field));
+  Place(lines[1], 105, 112, t.date_opened);
+  Place(lines[1], 114, 131, t.status_name);
+  Place(lines[2], 17, 66, job.view(JobRecord::title_line2_field));
+  Place(lines[2], 68, 97, job.view(JobRecord::attention_name_field));
+  Place(lines[2], 105, 112, t.date_completed);
+  Place(lines[2], 114, 131, t.job_to_date);
+  Place(lines[3], 17, 66, job.view(JobRecord::ar_description_field));
+  Place(lines[3], 114, 131, t.status_message);
+  Place(lines[4], 17, 131, t.markup);
   // The time text without its trailing blanks, two blanks, the retainer.
   const std::string_view time =
       std::string_view(t.time).substr(0, std::min<std::size_t>(t.time.find_last_not_of(' ') + 1, kEntryWidth - 16));
-  PutAtColumns(lines[5], 17, 16 + static_cast<int>(time.size()), time);
-  PutAtColumns(lines[5], 19 + static_cast<int>(time.size()), 131, t.retainer);
-  PutAtColumns(lines[6], 17, 131, t.keep_cancelled);
-  PutAtColumns(lines[6], 17 + static_cast<int>(t.keep_cancelled.size()), 131, t.keep_non_billing);
-  PutAtColumns(lines[7], 17, 131, t.default_time_status);
+  Place(lines[5], 17, 16 + static_cast<int>(time.size()), time);
+  Place(lines[5], 19 + static_cast<int>(time.size()), 131, t.retainer);
+  Place(lines[6], 17, 131, t.keep_cancelled);
+  Place(lines[6], 17 + static_cast<int>(t.keep_cancelled.size()), 131, t.keep_non_billing);
+  Place(lines[7], 17, 131, t.default_time_status);
 }
 
-std::vector<std::string> JobTextLines(const JobTextRecord& text) {
-  std::vector<std::string> lines;
+int JobTextLines(const JobTextRecord& text, std::vector<std::string>& lines) {
+  int n = 0;
   for (int i = 1; i <= JobTextRecord::kLines; ++i) {
     const std::string_view content = text.view(JobTextRecord::line_field(i));
-    if (frame::IsBlank(content)) continue;
-    std::string line;
+    if (LengthWithoutTrailingBlanks(content) == 0) continue;
+    if (static_cast<int>(lines.size()) == n) lines.emplace_back();
+    std::string& line = lines[static_cast<std::size_t>(n++)];
+    line.clear();
     AppendAtColumns(line, 7, 14, i == 1 ? "Job Text" : "");
     AppendAtColumns(line, 17, 16 + kTextLineColumns, content.substr(0, kTextLineColumns));
-    lines.push_back(std::move(line));
   }
-  return lines;
+  return n;
 }
 
 std::string AbbreviatedClientLine(std::string_view client_code, std::string_view client_name) {

@@ -43,8 +43,9 @@ void FullEntryLines(const frame::records::JobRecord& job, std::string_view clien
 
 // The job's invoice text lines that are not blank, each labelled: "Job Text"
 // beside line 1 when it is printed, blanks beside the others; 70 characters
-// of each from column 17.
-std::vector<std::string> JobTextLines(const frame::records::JobTextRecord& text);
+// of each from column 17. The lines fill `lines` from its first, their room
+// kept; returns how many.
+int JobTextLines(const frame::records::JobTextRecord& text, std::vector<std::string>& lines);
 
 // The line under which the abbreviated list groups a client's jobs.
 std::string AbbreviatedClientLine(std::string_view client_code, std::string_view client_name);

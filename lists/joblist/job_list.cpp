@@ -33,6 +33,7 @@ constexpr int kFullHeadingLines = 12;        // the number of the first line und
 constexpr int kAbbreviatedHeadingLines = 9;  // ... under the abbreviated list's
 constexpr int kTextReserve = 15;             // lines kept free for a job's invoice text
 constexpr int kEntryClosingLines = 1;        // the dash line under a full entry
+constexpr int kStepsOn = 64;                 // records ReadCompanion reads on before it looks a key up
 constexpr const char* kNoJobs = "No Job records for the range-Date given";
 constexpr const char* kJobsPrinted = " job records printed.";
 
@@ -270,7 +271,9 @@ bool JobList::ReadCompanion(ListRun& run, frame::DataFile& file, const frame::Fi
   const bool in_order = options.client_job_order && options.kind != ListKind::kApproved;
   if (in_order && placed) {
     int status = 0;
-    while (status == 0 && record.view(key_field) < key) {
+    // A few records on: farther, a look-up by key is the shorter way (and
+    // a file whose index orders its keys otherwise costs no more than that).
+    for (int step = 0; status == 0 && record.view(key_field) < key && step < kStepsOn; ++step) {
       f.data.op = platform::kOpNext;
       f.data.key_number = 0;
       status = frame::AccessFile(f, file, rule);
@@ -324,8 +327,9 @@ void JobList::PrintJobEntry(ListRun& run) {
   FullEntryLines(j, c.view(ClientRecord::client_name_field), tax_letters, texts, entry_lines);
   for (const std::string& line : entry_lines) WriteTrimmed(run, line);
   if (text) {
-    for (const std::string& line : JobTextLines(JobTextRecord(job_text.record))) {
-      WriteLine(run, line);
+    const int n = JobTextLines(JobTextRecord(job_text.record), text_lines);
+    for (int i = 0; i < n; ++i) {
+      WriteLine(run, text_lines[static_cast<std::size_t>(i)]);
       ++s.line_counter;
     }
   }

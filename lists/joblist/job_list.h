@@ -85,6 +85,7 @@ class JobList : public ListProgram {
   // next job.
   JobTexts texts;
   EntryLines entry_lines;
+  std::vector<std::string> text_lines;
   std::string job_line;
   std::string tax_letters;
   std::vector<std::uint64_t> text_keys;  // sorted (KeyNumber)
