@@ -1,5 +1,7 @@
 #include "lists/list_exits.h"
 
+#include "frame/station_files.h"
+
 #include <iostream>
 
 #include "frame/console_helpers.h"
@@ -44,10 +46,9 @@ void ClearReportOptions(frame::Frame& f) {
   f.chain.SortOutputFile.clear();
 }
 
-std::string SortedKeyFileName(const frame::Frame& f) { return f.chain.DataPath + "SORTKEY." + f.CompanyCode; }
 
 void ResetReportOptions(frame::Frame& f) {
-  platform::DeleteFile(SortedKeyFileName(f));
+  platform::DeleteFile(f.chain.DataPath + frame::SortKeyFileName(f));  // the station's own
   ClearReportOptions(f);
 }
 

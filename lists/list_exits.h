@@ -22,10 +22,6 @@ std::string ChooseNextProgram(ListRun& run);
 // ReportAnswers and SortOutputFile emptied.
 void ClearReportOptions(frame::Frame& f);
 
-// The sorted key file the record sort leaves for a list run: DataPath +
-// "SORTKEY." + CompanyCode.
-std::string SortedKeyFileName(const frame::Frame& f);
-
 // ResetReportOptions, for the lists that can read the sorted key file: the
 // file is deleted (a failure of the deletion is no error: the file may
 // never have been made), then ClearReportOptions.

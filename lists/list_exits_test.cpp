@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "platform/station/station_id.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 
@@ -17,17 +19,23 @@ TEST(ResetReportOptions, DeletesTheSortedKeyFileAndClearsTheOptions) {
   frame::Frame f;
   f.chain.DataPath = dir.path() + "/";
   f.CompanyCode = "DEM";
-  suite_testing::WriteFile(dir / "SORTKEY.DEM", "keys");
-  suite_testing::WriteFile(dir / "SORTKEY.OTH", "another company's keys");
+  setenv(platform::kStationEnv, "WS1", 1);
+  std::filesystem::create_directories(dir / "STATIONS/WS1");
+  std::filesystem::create_directories(dir / "STATIONS/WS2");
+  suite_testing::WriteFile(dir / "STATIONS/WS1/SORTKEY.DEM", "keys");
+  suite_testing::WriteFile(dir / "STATIONS/WS2/SORTKEY.DEM", "another station's keys");
+  suite_testing::WriteFile(dir / "STATIONS/WS1/SORTKEY.OTH", "another company's keys");
   for (int run = 0; run < 2; ++run) {
     f.chain.ReportAnswers = "CCY S";
-    f.chain.SortOutputFile = "SORTKEY.DEM";
+    f.chain.SortOutputFile = "STATIONS/WS1/SORTKEY.DEM";
     ResetReportOptions(f);
-    EXPECT_FALSE(std::filesystem::exists(dir / "SORTKEY.DEM"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "STATIONS/WS1/SORTKEY.DEM"));
     EXPECT_EQ(f.chain.ReportAnswers, "");
     EXPECT_EQ(f.chain.SortOutputFile, "");
   }
-  EXPECT_TRUE(std::filesystem::exists(dir / "SORTKEY.OTH"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "STATIONS/WS2/SORTKEY.DEM"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "STATIONS/WS1/SORTKEY.OTH"));
+  unsetenv(platform::kStationEnv);
 }
 
 }  // namespace

@@ -153,7 +153,12 @@ class ClilistRun : public ::testing::Test {
   std::string Report(const frame::ChainArea& chain) {
     return chain.ReportAnswers.size() > 22 && chain.ReportAnswers[22] == 'S' ? kit_.ReportFile() : kit_.Printed();
   }
-  std::string SortedKeyFile() const { return kit_.data() + "/SORTKEY.DEM"; }
+  // The station's own sorted key file, as RPTOPTS names it.
+  std::string SortedKeyFile() const {
+    fs::create_directories(kit_.data() + "/STATIONS/" + reports::testing::kStation);
+    return kit_.data() + "/" + kSortOutputFile;
+  }
+  static inline const std::string kSortOutputFile = std::string("STATIONS/") + reports::testing::kStation + "/SORTKEY.DEM";
   ListRunKit kit_;
 };
 
@@ -205,7 +210,7 @@ TEST_F(ClilistRun, SortedOrderReadsTheClientsByTheSortedKeyFile) {
   frame::ChainArea chain = Chain(Answers("AN"));
   chain.SortDataFile = "CLIENT.DAT";
   chain.SortRecordLength = ClientRecord::kLength;
-  chain.SortOutputFile = "SORTKEY.DEM";
+  chain.SortOutputFile = kSortOutputFile;
   chain.SortKeyLengths[0] = 4;
   ASSERT_EQ(Run(chain).exit_status, 0);
   EXPECT_EQ(ReportText(kit_.ReportFile()), Golden("lists/clilist/client_list_sorted.golden"));
