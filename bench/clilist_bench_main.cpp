@@ -211,7 +211,9 @@ int Main(int argc, char** argv) {
   long scanned = 0;
   std::string report_name;
   const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "CLIENT"); });
-  const double list_ns = MedianNanosPerOp(s.repetitions, [&] { return ClientListRun(dir, s.records, report_name); });
+  ClientListRun(dir, s.records, report_name);  // names the report file
+  const double list_ns = MedianFreshListRunNanos(s.repetitions, s.records, report_name,
+                                                 [&] { ClientListRun(dir, s.records, report_name); });
   if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
   if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
   const std::vector<std::string> lines = ReportLinesOf(report_name);

@@ -202,14 +202,9 @@ int Main(int argc, char** argv) {
   long scanned = 0;
   std::string report_name;
   const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "JOB"); });
-  // Each run starts as the viewer leaves the station: without a report of
-  // the run before (RPTVIEW forgets the report it showed).
-  std::vector<double> list_times;
-  for (int r = 0; r < s.repetitions; ++r) {
-    if (!report_name.empty()) fs::remove(platform::HostPath(report_name));
-    list_times.push_back(SecondsOf([&] { JobListRun(dir, report_name); }));
-  }
-  const double list_ns = Median(list_times) * 1e9 / static_cast<double>(s.records);
+  JobListRun(dir, report_name);  // names the report file
+  const double list_ns =
+      MedianFreshListRunNanos(s.repetitions, s.records, report_name, [&] { JobListRun(dir, report_name); });
   if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
   if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/bench_timer.h"
 #include "frame/program_startup.h"
 #include "frame/station_files.h"
 #include "frame/suite_config.h"
@@ -110,6 +111,16 @@ void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& progra
   program.ParseOptions(run);
   program.RunReport(run);
   report_name = frame::ReportFileName(f);
+}
+
+double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
+                               const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int r = 0; r < repetitions; ++r) {
+    if (!report_name.empty()) std::filesystem::remove(platform::HostPath(report_name));
+    times.push_back(SecondsOf(run));
+  }
+  return Median(times) * 1e9 / static_cast<double>(records);
 }
 
 int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,

@@ -40,6 +40,13 @@ frame::ChainArea ListChain(const std::string& dir, const std::string& program, c
 // headless console with no key typed; the report file's name comes back.
 void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name);
 
+// The median time a record of `records` that `run` takes, each run started
+// as the viewer leaves the station: without the report of the run before
+// (RPTVIEW forgets the report it showed), whose freeing would otherwise be
+// timed too.
+double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
+                               const std::function<void()>& run);
+
 // The end of a list benchmark: the ratio line beside its target, the report
 // file's size, the problems found; the data directory removed unless kept.
 // Returns the exit status: 1 when a problem was found.
