@@ -7,13 +7,15 @@
 
 #include "platform/index/index_format.h"
 #include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::index {
 namespace {
 
 using testing::Records;
-using testing::TempDir;
-using testing::WriteAll;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 // A job over a data file whose records each give one entry per byte pair.
 struct SortFixture {
@@ -23,15 +25,15 @@ struct SortFixture {
 
   KeySortJob Job(const std::vector<std::string>& records, int length, std::size_t run_entries,
                  std::vector<SortEntry> sentinels = {}) {
-    WriteAll(dir.File("D.DAT"), Records(records, length));
+    WriteFile(dir / "D.DAT", Records(records, length));
     KeySortJob job;
-    job.data_file = dir.File("D.DAT");
+    job.data_file = dir / "D.DAT";
     job.record_length = length;
     job.record_count = static_cast<std::uint32_t>(records.size());
     job.entry_length = length + 5;
-    job.work_dir = dir.path();
+    job.work_dir = dir.path() + "/";
     job.company_code = "CO";
-    job.sorted_file = dir.File("IDXSORT.CO");
+    job.sorted_file = dir / "IDXSORT.CO";
     job.run_entries = run_entries;
     job.build_record_keys = [length](std::string_view record, std::uint32_t r) {
       return std::vector<std::string>{KeyEntryText(record.substr(0, length), r)};
@@ -69,11 +71,11 @@ TEST(ExternalKeySort, TinyRunsGiveTheSameOrderAsOneSort) {
     std::sort(expected.begin(), expected.end(),
               [](const SortEntry& a, const SortEntry& b) { return CompareKeys(a.text, b.text) < 0; });
     EXPECT_EQ(count, expected.size());
-    EXPECT_EQ(ReadSortFile(f.dir.File("IDXSORT.CO"), 8), expected) << run_entries;
+    EXPECT_EQ(ReadSortFile(f.dir / "IDXSORT.CO", 8), expected) << run_entries;
     EXPECT_EQ(f.free_records, expected_free);
     EXPECT_EQ(f.counted.size(), records.size());
     // Run files are gone; only the data and the sorted key file remain.
-    EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"D.DAT", "IDXSORT.CO"})) << run_entries;
+    EXPECT_EQ(testing::FileNames(f.dir.path()), (std::vector<std::string>{"D.DAT", "IDXSORT.CO"})) << run_entries;
   }
 }
 
@@ -99,15 +101,15 @@ TEST(ExternalKeySort, LongTextsAndEqualTextsKeepTheOneSortOrder) {
     expected.insert(expected.end(), sentinels.begin(), sentinels.end());
     std::stable_sort(expected.begin(), expected.end(),
                      [](const SortEntry& a, const SortEntry& b) { return CompareKeys(a.text, b.text) < 0; });
-    EXPECT_EQ(ReadSortFile(f.dir.File("IDXSORT.CO"), length + 5), expected) << run_entries;
+    EXPECT_EQ(ReadSortFile(f.dir / "IDXSORT.CO", length + 5), expected) << run_entries;
   }
 }
 
 TEST(ExternalKeySort, NothingToSortGivesOnlyTheEndRecord) {
   SortFixture f;
   EXPECT_EQ(ExternalKeySort(f.Job({"", ""}, 4, 1200)), 0u);
-  EXPECT_TRUE(ReadSortFile(f.dir.File("IDXSORT.CO"), 9).empty());
-  EXPECT_EQ(testing::ReadAll(f.dir.File("IDXSORT.CO")).size(), 11u);  // one end record
+  EXPECT_TRUE(ReadSortFile(f.dir / "IDXSORT.CO", 9).empty());
+  EXPECT_EQ(suite_testing::ReadFile(f.dir / "IDXSORT.CO").size(), 11u);  // one end record
   EXPECT_EQ(f.free_records, (std::vector<std::uint32_t>{1, 2}));
 }
 
@@ -116,7 +118,7 @@ TEST(ExternalKeySort, AFailingCallbackLeavesNoRunFiles) {
   KeySortJob job = f.Job({"AAAA", "BBBB", "CCCC"}, 4, 1);
   job.add_key_sentinels = []() -> std::vector<SortEntry> { throw std::runtime_error("stop"); };
   EXPECT_THROW(ExternalKeySort(job), std::runtime_error);
-  EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"D.DAT"}));
+  EXPECT_EQ(testing::FileNames(f.dir.path()), (std::vector<std::string>{"D.DAT"}));
 }
 
 TEST(RunFileName, ThreeDigits) {
