@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/index/index_check.h"
@@ -18,6 +19,8 @@
 
 namespace platform::index {
 namespace {
+
+namespace fs = std::filesystem;
 
 using testing::Bytes;
 using suite_testing::ReadFile;
@@ -395,16 +398,33 @@ TEST_F(RebuildTest, WriteEmptyIndexCreatesTheDataFile) {
   }
 }
 
-TEST(DataRecordCount, RoundsHalvesToEven) {
-  const std::pair<int, std::uint32_t> cases[] = {{0, 0}, {10, 1}, {14, 1}, {15, 2}, {25, 2}, {26, 3}, {35, 4}, {45, 4}};
-  for (auto [length, n] : cases) EXPECT_EQ(DataRecordCount(length, 10), n) << length;
+TEST_F(RebuildTest, PartialRecordAtTheEndIs59AndTouchesNothing) {
+  // 15 bytes of 10-byte records, as the DataManager would refuse to open.
+  WriteFile(data_, std::string(10, 'A') + std::string("BBBBB"));
+  WriteFile(index_, "old index");
+  EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(10, {{1, 4}})); }), kErrorBadRecordLength);
+  EXPECT_EQ(ReadFile(data_), std::string(10, 'A') + "BBBBB");
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
-TEST_F(RebuildTest, HalfRecordAtTheEndCountsWhenRoundingUp) {
-  // 15 bytes of 10-byte records: N = 2, the short second record read zero-filled.
-  WriteFile(data_, std::string("AAAA\0\0\0\0\0\0BBBBB", 15));
-  Rebuild(OneKey(10, {{1, 4}}));
-  EXPECT_EQ(CheckedEntries(), (std::vector<IndexEntry>{{"AAAA", 1}, {"BBBB", 2}, {"\xFF\xFF\xFF\xFF", 0}}));
+TEST_F(RebuildTest, LeftForTheCallerTheWorkIndexWaitsInTheWorkDirectory) {
+  WriteFile(data_, Records({"BBBB", "AAAA"}, 10));
+  WriteFile(index_, "old index");
+  fs::create_directory(dir_ / "WORK");
+  RebuildRequest request = Request(OneKey(10, {{1, 4}}));
+  request.install = false;
+  request.work_dir = dir_ / "WORK/";
+  std::vector<std::string> shown;
+  request.prepared = [&](std::uint32_t n) { shown.push_back("prepared " + std::to_string(n)); };
+  request.status_line = [&](std::string_view text) { shown.push_back(std::string(text)); };
+  request.indexing = [&] { shown.push_back("indexing"); };
+  const RebuildResult r = RebuildIndex(request);
+  EXPECT_EQ(r.work_index, dir_ / "WORK/KEY.ABC");
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_EQ(testing::FileNames(dir_ / "WORK"), (std::vector<std::string>{"KEY.ABC"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"prepared 2", "Sorting...", "", "indexing"}));
+  EXPECT_TRUE(CheckIndexFile(r.work_index, {true, true}).ok);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/index/index_format.h"
+#include "platform/program_error.h"
 #include "platform/index/index_testing.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
@@ -118,6 +119,58 @@ TEST(ExternalKeySort, AFailingCallbackLeavesNoRunFiles) {
   KeySortJob job = f.Job({"AAAA", "BBBB", "CCCC"}, 4, 1);
   job.add_key_sentinels = []() -> std::vector<SortEntry> { throw std::runtime_error("stop"); };
   EXPECT_THROW(ExternalKeySort(job), std::runtime_error);
+  EXPECT_EQ(testing::FileNames(f.dir.path()), (std::vector<std::string>{"D.DAT"}));
+}
+
+// Eleven runs: the first pass merges runs 1-10 into the merge output, which
+// stands as run 1 again beside run 11 as run 2; the second pass merges those
+// two. Twenty-one runs take three passes.
+TEST(ExternalKeySort, MorePassesNameTheRunsAsTheyStand) {
+  for (const auto& [records, passes] : {std::pair{11, 2}, std::pair{21, 3}}) {
+    SortFixture f;
+    std::vector<std::string> texts;
+    for (int i = 0; i < records; ++i) texts.push_back(std::string(1, static_cast<char>('z' - i)));
+    KeySortJob job = f.Job(texts, 1, 1);
+    std::vector<std::vector<std::string>> at_merge;
+    std::vector<std::string> lines;
+    job.status_line = [&](std::string_view text) {
+      lines.emplace_back(text);
+      if (text == "Merging...") at_merge.push_back(testing::FileNames(f.dir.path()));
+    };
+    ExternalKeySort(job);
+    ASSERT_EQ(static_cast<int>(at_merge.size()), passes) << records;
+    EXPECT_EQ(at_merge[0].size(), static_cast<std::size_t>(records) + 1) << records;  // the runs and D.DAT
+    if (records == 11) {
+      EXPECT_EQ(at_merge[1], (std::vector<std::string>{"D.DAT", "sort001.CO", "sort002.CO"}));
+    } else {
+      EXPECT_EQ(at_merge[1], (std::vector<std::string>{"D.DAT", "sort001.CO", "sort002.CO", "sort003.CO",
+                                                        "sort004.CO", "sort005.CO", "sort006.CO", "sort007.CO",
+                                                        "sort008.CO", "sort009.CO", "sort010.CO", "sort011.CO",
+                                                        "sort012.CO"}));
+      EXPECT_EQ(at_merge[2], (std::vector<std::string>{"D.DAT", "sort001.CO", "sort002.CO", "sort003.CO"}));
+    }
+    // Every run is sorted with "Sorting..." and every pass with "Merging...", each cleared after.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sorting..."), records);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), records + passes);
+    std::vector<std::string> sorted;
+    for (const SortEntry& e : ReadSortFile(f.dir / "IDXSORT.CO", 6)) sorted.push_back(e.text.substr(0, 1));
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(testing::FileNames(f.dir.path()), (std::vector<std::string>{"D.DAT", "IDXSORT.CO"}));
+  }
+}
+
+TEST(ExternalKeySort, EntriesWiderThanTheWidestKeyAreRefusedNotCut) {
+  SortFixture f;
+  KeySortJob job = f.Job({"A"}, 1, 10);
+  job.entry_length = kMaxSortEntryLength + 1;
+  try {
+    ExternalKeySort(job);
+    ADD_FAILURE() << "not refused";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number(), kErrorBadKeyDefinition);
+  }
   EXPECT_EQ(testing::FileNames(f.dir.path()), (std::vector<std::string>{"D.DAT"}));
 }
 
