@@ -22,17 +22,27 @@ constexpr const char* kMagic = "PAIR1";
 // A hold on the new data file is had at once: nobody else knows it yet.
 constexpr int kNewFileHoldMs = 2000;
 
-// A file's identity as the marker records it.
+// A file's identity as the marker records it. The new index is not written
+// once the marker names it, so its size and time are part of it too: a work
+// file of the same name made later is another file, even on a reused inode.
 struct Identity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::uint64_t modified_ns = 0;
   bool operator==(const Identity&) const = default;
 };
 
-std::optional<Identity> IdentityOf(const std::string& path) {
+std::optional<Identity> IdentityOf(const std::string& path, bool with_contents = false) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  Identity id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (with_contents) {
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modified_ns = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ULL +
+                     static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+  }
+  return id;
 }
 
 std::string DirectoryOf(const std::string& path) { return fs::path(path).parent_path().string(); }
@@ -71,7 +81,7 @@ std::string EncodeMarker(const Marker& m) {
       << m.new_dat << '\n'
       << m.dat_id.device << ' ' << m.dat_id.inode << '\n'
       << m.new_idx << '\n'
-      << m.idx_id.device << ' ' << m.idx_id.inode << '\n';
+      << m.idx_id.device << ' ' << m.idx_id.inode << ' ' << m.idx_id.size << ' ' << m.idx_id.modified_ns << '\n';
   const std::string body = out.str();
   return body + std::to_string(Checksum(body)) + '\n';
 }
@@ -89,7 +99,7 @@ std::optional<Marker> DecodeMarker(const std::string& text) {
     return std::nullopt;
   }
   std::istringstream(dat_ids) >> m.dat_id.device >> m.dat_id.inode;
-  std::istringstream(idx_ids) >> m.idx_id.device >> m.idx_id.inode;
+  std::istringstream(idx_ids) >> m.idx_id.device >> m.idx_id.inode >> m.idx_id.size >> m.idx_id.modified_ns;
   return m;
 }
 
@@ -132,7 +142,7 @@ void WriteReplacementMarker(const std::string& dat_path, const std::string& new_
   Marker m;
   m.new_dat = RelativeTo(dir, new_dat);
   m.new_idx = RelativeTo(dir, new_idx);
-  const std::optional<Identity> dat_id = IdentityOf(new_dat), idx_id = IdentityOf(new_idx);
+  const std::optional<Identity> dat_id = IdentityOf(new_dat), idx_id = IdentityOf(new_idx, true);
   if (!dat_id || !idx_id) ThrowIo("find new file pair", errno);
   m.dat_id = *dat_id;
   m.idx_id = *idx_id;
@@ -175,11 +185,11 @@ bool SettlePairReplacement(const std::string& dat_path, const std::string& idx_p
     RemoveMarker(marker_path);
     return false;
   }
-  if (IdentityOf(idx_path) != m->idx_id) {
+  if (IdentityOf(idx_path, true) != m->idx_id) {
     const std::string new_idx = Resolve(DirectoryOf(dat_path), m->new_idx);
     // Without its new index the new data file is reported by the open as a
     // file whose index is damaged, and rebuilt.
-    if (IdentityOf(new_idx) == m->idx_id) {
+    if (IdentityOf(new_idx, true) == m->idx_id) {
       RenameOrThrow(new_idx, idx_path, "install new index file");
       io::SyncDirectoryOf(idx_path);
     }
@@ -203,5 +213,12 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
 }
 
 bool JournalPending(const std::string& jnl_path) { return JournalMayBeHot(jnl_path); }
+
+bool DirectHold::Acquire(const std::string& dat_path, int wait_ms) {
+  Fd fd = OpenReadWrite(dat_path);
+  if (!fd.valid() || !AcquireHold(fd.get(), wait_ms)) return false;
+  fd_ = std::move(fd);
+  return true;
+}
 
 }  // namespace platform::datamanager

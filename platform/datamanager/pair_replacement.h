@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include "platform/io/host_file.h"
+
 namespace platform::datamanager {
 
 // NAME.RPL beside NAME.DAT.
@@ -48,5 +50,18 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
 // Whether NAME's journal holds a write that has not been put right (rolled
 // back or made good), which must be settled before the pair is replaced.
 bool JournalPending(const std::string& jnl_path);
+
+// The hold of op 19 taken on a data file by its path, for a pair outside the
+// DataManager's directory: operations of DataManagers on that file wait for
+// it as for op 19. Released by Release or with the object.
+class DirectHold {
+ public:
+  // False when the file cannot be opened or another holds it beyond wait_ms.
+  bool Acquire(const std::string& dat_path, int wait_ms);
+  void Release() { fd_.Reset(); }
+
+ private:
+  io::Fd fd_;
+};
 
 }  // namespace platform::datamanager
