@@ -336,15 +336,21 @@ TEST(IdxbuildRun, EscTypedDuringTheRunStopsAfterTheFile) {
 
 // ----- other stations ------------------------------------------------------------------
 
+// Another workstation's hold of JOB (op 19).
+platform::DataManagerCall HoldJob(platform::DataManager& holder) {
+  platform::DataManagerCall hold;
+  hold.file_name = std::string(1, 3) + "JOB";
+  hold.op = platform::kOpLockName;
+  holder.Call(hold);
+  return hold;
+}
+
 TEST(IdxbuildRun, AFileHeldElsewhereIsWaitedForThenRebuilt) {
   ReindexRun run({"JOB"});
   run.WriteControlFile("XQREIDX.CTL", {"JOB"});
   run.Insert("JOB", Jobs(10));
   platform::DataManager holder(platform::DataManager::Options{.data_dir = run.data_dir(), .sync = false});
-  platform::DataManagerCall hold;
-  hold.file_name = std::string(1, 3) + "JOB";
-  hold.op = platform::kOpLockName;
-  holder.Call(hold);
+  platform::DataManagerCall hold = HoldJob(holder);
   ASSERT_EQ(hold.status, 0);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -363,10 +369,7 @@ TEST(IdxbuildRun, AFileHeldBeyondTheWaitIsRefusedClearly) {
   ReindexRun run({"JOB"});
   run.WriteControlFile("XQREIDX.CTL", {"JOB"});
   platform::DataManager holder(platform::DataManager::Options{.data_dir = run.data_dir(), .sync = false});
-  platform::DataManagerCall hold;
-  hold.file_name = std::string(1, 3) + "JOB";
-  hold.op = platform::kOpLockName;
-  holder.Call(hold);
+  platform::DataManagerCall hold = HoldJob(holder);
   ASSERT_EQ(hold.status, 0);
   const ino_t before = Inode(run.Data("JOB.IDX"));
   RunOutcome out = run.Run(run.Chain("XQREIDX.CTL", "AUTO"), "<Await><Dump>x");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/datamanager/data_manager.h"
+#include "platform/index/index_check.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
 #include "platform/index/xqidx_record.h"
@@ -18,26 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Session {
- public:
-  Session(const std::string& dir, const std::string& name)
-      : dm_(platform::DataManager::Options{.data_dir = dir, .sync = false}) {
-    call_.file_name = name;
-  }
-  int Op(int op) {
-    call_.op = op;
-    dm_.Call(call_);
-    if (call_.error_number != 0) return call_.error_number;
-    return call_.status;
-  }
-  std::string& Buffer() { return dm_.RecordBuffer(call_.file_number); }
-
- private:
-  platform::DataManager dm_;
-  platform::DataManagerCall call_;
-};
-
 }  // namespace
+
+FileSession::FileSession(const std::string& dir, const std::string& name, int hold_wait_ms)
+    : dm_(platform::DataManager::Options{.data_dir = dir, .hold_wait_ms = hold_wait_ms, .sync = false}) {
+  call_.file_name = name;
+}
+
+int FileSession::Op(int op) {
+  call_.op = op;
+  dm_.Call(call_);
+  return call_.error_number != 0 ? call_.error_number : call_.status;
+}
 
 std::string JobRecord(const std::string& client_job, const std::string& executive) {
   std::string r(292, ' ');
@@ -77,12 +70,12 @@ suite_testing::RunOutcome ReindexRun::Run(const frame::ChainArea& chain, const s
 }
 
 int ReindexRun::OpenStatus(const std::string& name) const {
-  Session s(data_dir(), name);
+  FileSession s(data_dir(), name);
   return s.Op(platform::kOpOpen);
 }
 
 std::vector<std::string> ReindexRun::Records(const std::string& name) const {
-  Session s(data_dir(), name);
+  FileSession s(data_dir(), name);
   std::vector<std::string> records;
   if (s.Op(platform::kOpOpen) != 0) throw std::runtime_error("cannot open " + name);
   for (int status = s.Op(platform::kOpFirst); status == 0; status = s.Op(platform::kOpNext))
@@ -95,7 +88,7 @@ void ReindexRun::Insert(const std::string& name, const std::vector<std::string>&
 }
 
 void ReindexRun::Delete(const std::string& name, const std::vector<std::string>& records) const {
-  Session s(data_dir(), name);
+  FileSession s(data_dir(), name);
   if (s.Op(platform::kOpOpen) != 0) throw std::runtime_error("cannot open " + name);
   for (const std::string& r : records) {
     s.Buffer() = r;
@@ -104,9 +97,9 @@ void ReindexRun::Delete(const std::string& name, const std::vector<std::string>&
   }
 }
 
-std::string ReindexRun::CompareWithRebuild(const std::string& name) const {
+std::string ReindexRun::FreshRebuild(const std::string& name) const {
   const platform::index::XqidxDescription* entry = suite::FindDictionaryEntry(name);
-  if (!entry) return "no dictionary entry for " + name;
+  if (!entry) throw std::runtime_error("no dictionary entry for " + name);
   const std::string copy = dir_ / "copy";
   fs::remove_all(copy);
   fs::create_directories(copy);
@@ -117,11 +110,31 @@ std::string ReindexRun::CompareWithRebuild(const std::string& name) const {
   request.key_slots =
       platform::index::KeySlotsFromXqidx(platform::index::MakeXqidxRecord(*entry), name + ".DAT");
   platform::index::RebuildIndex(request);
+  return request.index_file;
+}
+
+std::string ReindexRun::CompareWithRebuild(const std::string& name) const {
   const std::string ours = suite_testing::ReadFile(Data(name + ".IDX"));
-  const std::string fresh = suite_testing::ReadFile(copy + "/" + name + ".IDX");
+  const std::string fresh = suite_testing::ReadFile(FreshRebuild(name));
   if (ours == fresh) return "";
   return name + ".IDX differs from a rebuild: " + std::to_string(ours.size()) + " bytes against " +
          std::to_string(fresh.size());
+}
+
+std::string ReindexRun::CompareEntriesWithRebuild(const std::string& name) const {
+  namespace ix = platform::index;
+  const std::string ours = Data(name + ".IDX");
+  if (const ix::IndexCheckResult check = ix::CheckIndexFile(ours); !check.ok) return "index check: " + check.error;
+  const std::string fresh = FreshRebuild(name);
+  const auto our_entries = ix::ListLeafEntries(ours), fresh_entries = ix::ListLeafEntries(fresh);
+  if (!our_entries.ok() || !fresh_entries.ok() || *our_entries.value != *fresh_entries.value)
+    return "leaf entries differ from a rebuild";
+  auto our_free = ix::ListFreeRecords(ours), fresh_free = ix::ListFreeRecords(fresh);
+  if (!our_free.ok() || !fresh_free.ok()) return "free records unreadable";
+  std::sort(our_free.value->begin(), our_free.value->end());
+  std::sort(fresh_free.value->begin(), fresh_free.value->end());
+  if (*our_free.value != *fresh_free.value) return "free records differ from a rebuild";
+  return "";
 }
 
 std::vector<std::string> ReindexRun::Files(const std::string& below_data) const {

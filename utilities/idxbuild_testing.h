@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/chain_area.h"
+#include "platform/datamanager/data_manager.h"
 #include "testing/base/temp_dir.h"
 #include "testing/headless_run.h"
 
@@ -16,6 +17,20 @@ namespace utilities::idxbuild::testing {
 // JOB records (292 bytes): the client code and job number at 1 (8
 // characters) are key 0; the executive at 9 (3) then client and job, key 1.
 std::string JobRecord(const std::string& client_job, const std::string& executive = "001");
+
+// One file of a data directory through a DataManager of its own (no syncs;
+// operations wait up to hold_wait_ms for a hold).
+class FileSession {
+ public:
+  FileSession(const std::string& dir, const std::string& name, int hold_wait_ms = 10000);
+  // The call's status, or its error number when it has one.
+  int Op(int op);
+  std::string& Buffer() { return dm_.RecordBuffer(call_.file_number); }
+
+ private:
+  platform::DataManager dm_;
+  platform::DataManagerCall call_;
+};
 
 class ReindexRun {
  public:
@@ -49,14 +64,21 @@ class ReindexRun {
   void Insert(const std::string& name, const std::vector<std::string>& records) const;
   void Delete(const std::string& name, const std::vector<std::string>& records) const;
 
-  // Empty when NAME.IDX is what a rebuild of NAME.DAT gives (leaf entries
-  // and free records), else what differs.
+  // Empty when NAME.IDX is byte for byte what a rebuild of NAME.DAT gives,
+  // else what differs.
   std::string CompareWithRebuild(const std::string& name) const;
+  // Empty when NAME.IDX passes the index checker and holds the leaf entries
+  // and free records a rebuild of NAME.DAT gives (as an index the
+  // DataManager keeps does), else what differs.
+  std::string CompareEntriesWithRebuild(const std::string& name) const;
 
   // Every file name in a directory below the run's, sorted ("" = data).
   std::vector<std::string> Files(const std::string& below_data = "") const;
 
  private:
+  // NAME.DAT copied aside and indexed afresh: the new index's path.
+  std::string FreshRebuild(const std::string& name) const;
+
   suite_testing::TempDir dir_;
 };
 
