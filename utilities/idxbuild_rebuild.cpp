@@ -48,46 +48,48 @@ void ClearRow(frame::Frame& f, int row) {
   platform::RowMessageService(*f.console, row, "", frame::NormalPair(f).attr());
 }
 
-// The file's hold for the time of its rebuild: op 19 for a file of the data
-// directory (so other workstations wait, or are told the file is busy, and
-// none of their updates is lost), the same hold taken directly on a file of
-// the current directory. Released when the rebuild of the file ends.
+// The file's hold for the time of its rebuild, the hold of the DataManager's
+// op 19 taken on the data file directly: other workstations' operations on
+// the file wait for it (or are told the file is busy), so none of their
+// updates is lost, and the DataManager here never opens the pair (an open
+// reads the whole index in, which would make the rebuild's memory grow with
+// the file). A journal of the file a writer left behind is first put right
+// by an open through the DataManager.
 class FileHold {
  public:
-  FileHold(Reindex& r, const ReindexFileNames& names) : r_(r), name_(names.logical_name) {
-    if (!names.InDataPath()) {
-      if (!direct_.Acquire(platform::HostPath(names.DataPathName()), kHoldWaitMs)) Busy(names);
-      return;
+  FileHold(Reindex& r, const ReindexFileNames& names) {
+    const std::string journal = platform::HostPath(names.data_dir + names.logical_name + ".JNL");
+    if (names.InDataPath() && dm::JournalPending(journal)) OpenAndClose(r, names);
+    if (!hold_.Acquire(platform::HostPath(names.DataPathName()), kHoldWaitMs)) {
+      throw ReindexRefused(frame::kErrorLockFailed,
+                           names.DataPathName() + " is in use by another workstation: its index is not rebuilt now.");
     }
-    frame::Frame& f = r.frame;
-    f.data.file_name = name_;
-    f.data.op = platform::kOpLockName;
-    if (frame::CallDataManager(f) != platform::kStatusOk) Busy(names);
-    held_ = true;
-  }
-  ~FileHold() {
-    if (!held_) return;
-    frame::Frame& f = r_.frame;
-    f.data.file_name = name_;
-    f.data.op = platform::kOpUnlockName;
-    try {
-      frame::CallDataManager(f);
-    } catch (...) {
+    if (names.InDataPath() && dm::JournalPending(journal)) {
+      throw ReindexRefused(platform::kErrorDataManagerIo, names.logical_name +
+                                                              ".JNL holds a write that cannot be undone yet: " +
+                                                              names.data_file + " is left as it is.");
     }
   }
-  FileHold(const FileHold&) = delete;
-  FileHold& operator=(const FileHold&) = delete;
 
  private:
-  [[noreturn]] static void Busy(const ReindexFileNames& names) {
-    throw ReindexRefused(frame::kErrorLockFailed, names.DataPathName() +
-                                                      " is in use by another workstation: its index is not rebuilt now.");
+  static void OpenAndClose(Reindex& r, const ReindexFileNames& names) {
+    frame::Frame& f = r.frame;
+    const int saved_control1 = f.data.control1, saved_control2 = f.data.control2;
+    f.data.file_name = names.logical_name;
+    f.data.control1 = f.data.control2 = 0;
+    f.data.op = platform::kOpOpen;
+    try {
+      if (frame::CallDataManager(f) == platform::kStatusOk) {
+        f.data.op = platform::kOpClose;
+        frame::CallDataManager(f);
+      }
+    } catch (const platform::ProgramError&) {
+    }
+    f.data.control1 = saved_control1;
+    f.data.control2 = saved_control2;
   }
 
-  Reindex& r_;
-  std::string name_;
-  bool held_ = false;
-  dm::DirectHold direct_;
+  dm::DirectHold hold_;
 };
 
 // Method 2: whether the DataManager refuses to open the file.
@@ -196,11 +198,6 @@ void RebuildHeldFile(Reindex& r, std::size_t slot, const ReindexFileNames& names
   frame::Frame& f = r.frame;
   const std::string data = platform::HostPath(names.DataPathName());
   const std::string index = platform::HostPath(names.IndexPathName());
-  if (names.InDataPath() && dm::JournalPending(platform::HostPath(names.data_dir + names.logical_name + ".JNL"))) {
-    throw ReindexRefused(platform::kErrorDataManagerIo,
-                         names.logical_name + ".JNL holds a write that cannot be undone yet: " + names.data_file +
-                             " is left as it is.");
-  }
   dm::SettlePairReplacement(data, index);  // what a rebuild stopped before left
   if (!EnsureWorkDirectory(names.data_dir)) {
     throw platform::ProgramError(platform::kErrorPathNotFound, "cannot make " + WorkDirectory(names.data_dir));

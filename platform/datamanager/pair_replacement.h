@@ -9,9 +9,9 @@
 //     the old pair stands and the marker goes;
 //   - NAME.DAT is the new data file: the new index is renamed over NAME.IDX
 //     (when it is still where the marker says), then the marker goes.
-// The rebuild holds NAME (op 19) and the new data file itself through the
-// renames, so no operation of another process meets a half-replaced pair
-// while the rebuild runs; a rebuild killed between the renames is settled
+// The rebuild holds NAME (op 19, or the same hold taken directly) and the new
+// data file itself through the renames, so no operation of another process
+// meets a half-replaced pair while the rebuild runs; a rebuild killed between the renames is settled
 // by the next open of NAME, by an open file that finds NAME.DAT replaced,
 // and by the next rebuild of NAME.
 #pragma once
@@ -26,7 +26,7 @@ namespace platform::datamanager {
 std::string ReplacementMarkerPath(const std::string& dat_path);
 
 // Puts new_dat over dat_path and new_idx over idx_path as above. Call
-// holding NAME (op 19), with no journal of NAME pending; new_dat and new_idx
+// holding NAME (op 19 or DirectHold), with no journal of NAME pending; new_dat and new_idx
 // lie in the data directory or below it, on the same file system. Throws
 // ProgramError (kErrorDataManagerIo) when a step fails: the pair is then the
 // old one or the new one once settled, never a mix.
@@ -51,9 +51,11 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
 // back or made good), which must be settled before the pair is replaced.
 bool JournalPending(const std::string& jnl_path);
 
-// The hold of op 19 taken on a data file by its path, for a pair outside the
-// DataManager's directory: operations of DataManagers on that file wait for
-// it as for op 19. Released by Release or with the object.
+// The hold of op 19 taken on a data file by its path, without opening the
+// pair (and so without reading its index in): operations of DataManagers on
+// that file wait for it as for op 19. The header's hold flag is not set, so
+// the holder changes the pair only by renaming new files over it (as
+// ReplacePair does), never in place. Released by Release or with the object.
 class DirectHold {
  public:
   // False when the file cannot be opened or another holds it beyond wait_ms.
