@@ -10,7 +10,6 @@
 #include "frame/program_switch.h"
 #include "frame/station_files.h"
 #include "platform/console/keys.h"
-#include "platform/datamanager/pair_replacement.h"
 #include "platform/files/dos_path.h"
 #include "platform/io/host_file.h"
 #include "platform/runtime/screen_services.h"

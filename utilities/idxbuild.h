@@ -63,7 +63,6 @@ struct Reindex {
   bool restore_default = false;  // SortDataFile back to XQREIDX.CTL after the pass
   int module_choice = 0;         // the module chooser's last choice (0 none)
   std::string rebuilt_last;      // data file name of the file rebuilt last
-  bool stop_requested = false;   // Esc typed during the rebuild
 
   // Why the program stops, shown above the fatal report ("" none).
   std::string refusal;

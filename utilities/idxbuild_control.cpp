@@ -1,5 +1,6 @@
 #include "utilities/idxbuild_control.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/data_access.h"

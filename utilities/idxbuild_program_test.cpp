@@ -126,6 +126,14 @@ TEST(IdxbuildRun, AutoRebuildsEveryListedFileWithoutAsking) {
   EXPECT_EQ(out.chain.SortRecordLength, 4 + 7);
   // No work file is left: the station's directory holds only its run lock.
   EXPECT_EQ(run.Files("STATIONS/WS1"), (std::vector<std::string>{"IDXBUILD.LCK"}));
+
+  // On a network every file made, renamed or deleted is handed to the
+  // network file service too.
+  frame::ChainArea networked = run.Chain("XQREIDX.CTL", "AUTO");
+  frame::suite_config::SetByteAt(networked.SuiteConfig, frame::suite_config::kNetworkFlag, 1);
+  Damage(run.Data("JOB.IDX"));
+  EXPECT_EQ(run.Run(networked, "").chain.RunStatus, 0);
+  EXPECT_EQ(run.CompareWithRebuild("JOB"), "");
 }
 
 TEST(IdxbuildRun, DamagedOnlyRebuildsTheIndexesTheDataManagerRefuses) {

@@ -1,7 +1,6 @@
 #include "utilities/idxbuild_rebuild.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "frame/console_helpers.h"
 #include "frame/data_access.h"

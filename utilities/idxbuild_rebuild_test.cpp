@@ -59,5 +59,14 @@ TEST(ReindexFileNames, IndexAndPreFileNamesFromTheDataFileName) {
   EXPECT_EQ(FreeMemoryText(512, 1234567), "     512  999,999 ");
 }
 
+TEST(ReindexFileNames, TheWorkFilesOfTheCompanyAreKnownByName) {
+  frame::Frame f;
+  f.CompanyCode = "DEM";
+  for (const char* name : {"KEY.DEM", "IDXSORT.DEM", "IDXSORTD.DEM", "QRXPURGE.DEM", "sort001.DEM", "sort1234.DEM"})
+    EXPECT_TRUE(IsWorkFileName(f, name)) << name;
+  for (const char* name : {"KEY.ABC", "JOB.DAT", "sort01.DEM", "sortX01.DEM", "IDXBUILD.LCK", "SORTKEY.DEM"})
+    EXPECT_FALSE(IsWorkFileName(f, name)) << name;
+}
+
 }  // namespace
 }  // namespace utilities::idxbuild
