@@ -83,6 +83,13 @@ const std::vector<ReindexControlFile>& ReindexControlFiles() {
       {"PRREIDX.CTL", {"PRMAST"}},
       {"JTREIDX.CTL", {"JTCTL", "JTMASTER", "JTICK"}},
       {"JEREIDX.CTL", {"JEMASTER"}},
+      // The modules whose files lie outside the suite: the module chooser
+      // offers them when they are installed, and their lists are empty.
+      {"MBREIDX.CTL", {}},
+      {"APREIDX.CTL", {}},
+      {"GLREIDX.CTL", {}},
+      {"MOREIDX.CTL", {}},
+      {"CBREIDX.CTL", {}},
   };
   return files;
 }

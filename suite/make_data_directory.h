@@ -1,7 +1,8 @@
 // A new, empty data directory: the index dictionary XQIDX holding the
 // default dictionary, every data file of the dictionary empty, each with the
 // index of an empty file, and the reindex control files that list them (the
-// suite's "XQREIDX.CTL" and one per module, "PBREIDX.CTL" ...).
+// suite's "XQREIDX.CTL" and one per module the rebuild's module chooser
+// offers, "PBREIDX.CTL" ..., empty for the modules without files here).
 #pragma once
 
 #include <string>

@@ -78,6 +78,10 @@ TEST_F(MakeDataDirectoryTest, ControlFilesListEveryFileOnce) {
     EXPECT_EQ(ReadFile(dir_ + "/" + control.name), expected);
   }
   for (const auto& d : DefaultDictionary()) EXPECT_EQ(listed[d.name], d.name == "XQIDX" ? 0 : 1) << d.name;
+  // The rebuild's module chooser names a module's control file by its code.
+  for (const char* code : {"PB", "MB", "AR", "TH", "PR", "AP", "GL", "JT", "MO", "JE", "CB"}) {
+    EXPECT_TRUE(fs::exists(dir_ + "/" + code + "REIDX.CTL")) << code;
+  }
 }
 
 // The index of every empty file is the one a rebuild of that file writes.

@@ -25,6 +25,7 @@ const std::vector<SuiteProgram>& SuitePrograms() {
       {"RPTVIEW", "Display lists and reports", false},
       {"RPTPRINT", "Print a report file", false},
       {"IDXBUILD", "Recreate file indexes", false},
+      {"IDXBUILD", "Recreate every index (AUTO)", false, "AUTO"},
       {"RECSORT", "Sort records for a report", false},
       {"JOBPURGE", "Purge the secondary job file", false},
       {"FILECOPY", "Copy files", false},
@@ -35,7 +36,10 @@ const std::vector<SuiteProgram>& SuitePrograms() {
 
 StartPlan PlanStart(const SuiteProgram& program, const SuiteSettings& settings) {
   if (program.list_program) return StartPlan{"RPTOPTS", "1", program.name};
-  return StartPlan{program.name, settings.start_mode, settings.home_program};
+  StartPlan plan{program.name, program.start_mode.empty() ? settings.start_mode : program.start_mode,
+                 settings.home_program};
+  if (program.name == "IDXBUILD") plan.sort_data_file = "XQREIDX.CTL";
+  return plan;
 }
 
 std::string StartRefusal(const SuiteProgram& program, const SuiteSettings& settings) {

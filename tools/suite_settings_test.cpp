@@ -139,10 +139,11 @@ TEST(ProgramList, ListProgramsGoThroughReportOptions) {
     } else {
       EXPECT_EQ(plan.switch_to, p.name);
       EXPECT_EQ(plan.next_program, "XQMMENU");
-      EXPECT_FALSE(plan.start_mode.empty());
+      EXPECT_EQ(plan.start_mode, p.start_mode.empty() ? "1" : p.start_mode);
+      EXPECT_EQ(plan.sort_data_file, p.name == "IDXBUILD" ? "XQREIDX.CTL" : "");
     }
   }
-  EXPECT_EQ(SuitePrograms().size(), 18u);
+  EXPECT_EQ(SuitePrograms().size(), 19u);  // the eighteen, IDXBUILD twice
   EXPECT_EQ(lists, 6);
 }
 

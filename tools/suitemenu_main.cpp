@@ -99,6 +99,7 @@ void StartProgram(MenuState& m) {
       m.settings, m.frame.today_month + "-" + m.frame.today_day + "-" + m.frame.today_year);
   chain.StartMode = plan.start_mode;
   chain.NextProgram = plan.next_program;
+  chain.SortDataFile = plan.sort_data_file;
   const std::string bytes = chain.Serialize();
   // The menu stays on the screen until the program draws its own.
   m.frame.console->HandOver();

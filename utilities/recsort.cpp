@@ -9,12 +9,12 @@
 #include "frame/records/sort_key_entry.h"
 #include "frame/station_files.h"
 #include "platform/files/dos_path.h"
+#include "platform/files/net_file_service.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 #include "platform/files/random_file.h"
 #include "utilities/recsort_key.h"
 #include "utilities/recsort_merge.h"
-#include "utilities/recsort_net_file.h"
 #include "utilities/recsort_request.h"
 #include "utilities/recsort_run.h"
 #include "utilities/recsort_screen.h"
@@ -96,7 +96,7 @@ void WriteSortedCopy(frame::Frame& f, const SortRequest& request, const std::str
 
 void TellTheNetwork(frame::Frame& f, const std::string& output_name) {
   int status = 0;
-  NetFileService(output_name + std::string(1, '\0'), status);
+  platform::NetFileService(output_name + std::string(1, '\0'), status);
   f.data.file_name = output_name;
   f.data.status = status;
   if (status != 0) throw platform::ProgramError(kErrorNetworkCall, "network file call on " + output_name);

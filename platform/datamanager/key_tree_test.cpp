@@ -9,6 +9,8 @@
 
 #include "platform/datamanager/index_store.h"
 #include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "platform/index/index_writer.h"
 
 namespace platform::datamanager {
@@ -23,13 +25,13 @@ class KeyTreeTest : public ::testing::Test {
   void SetUp() override {
     std::vector<std::string> texts;
     for (int i = 0; i < 200; ++i) texts.push_back("K" + std::to_string(1000000 + i * 7 % 200));
-    ix::testing::WriteAll(dir_.File("T.DAT"), ix::testing::Records(texts, 8));
+    suite_testing::WriteFile(dir_ / "T.DAT", ix::testing::Records(texts, 8));
     ix::RebuildRequest r;
-    r.data_file = dir_.File("T.DAT");
-    r.index_file = dir_.File("T.IDX");
+    r.data_file = dir_ / "T.DAT";
+    r.index_file = dir_ / "T.IDX";
     r.key_slots = ix::SlotsFromFileSpec(ix::MakeIndexFileSpec(8, {{{1, 8}}}), "T.DAT", "Test");
     ix::RebuildIndex(r);
-    fd_ = ::open(dir_.File("T.IDX").c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open((dir_ / "T.IDX").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd_, 0);
     store_.SetFile(fd_);
     store_.Refresh();
@@ -38,7 +40,7 @@ class KeyTreeTest : public ::testing::Test {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  ix::testing::TempDir dir_;
+  suite_testing::TempDir dir_;
   int fd_ = -1;
   IndexStore store_;
   KeyTree tree_{store_, 8};

@@ -9,6 +9,7 @@
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
 #include "platform/datamanager/journal.h"
+#include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
@@ -56,6 +57,7 @@ int DataManager::Impl::OpenPair(const std::string& name, bool upper_case, std::u
   f->dat_path = PathOf(name, ".DAT");
   f->idx_path = PathOf(name, ".IDX");
   f->jnl_path = PathOf(name, ".JNL");
+  SettleBeforeOpen(f->dat_path, f->idx_path, holds.count(name) == 0, options.hold_wait_ms);
   f->dat = OpenReadWrite(f->dat_path);
   if (!f->dat.valid()) return kStatusFileNotFound;
   f->idx = OpenReadWrite(f->idx_path);

@@ -6,6 +6,7 @@
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/journal.h"
+#include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_format.h"
 #include "platform/program_error.h"
 
@@ -66,6 +67,7 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
 // was replaced.
 bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
   if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
+    SettlePairReplacement(f.dat_path, f.idx_path);  // a rebuild stopped between its renames
     Fd fresh = OpenReadWrite(f.dat_path);
     if (!fresh.valid()) ThrowIo("reopen data file", errno);
     ReleaseAccess(f.dat.get());

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "platform/index/index_writer.h"
 
 namespace platform::index {
 namespace {
 
 using testing::Records;
-using testing::TempDir;
-using testing::WriteAll;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 // A real index of 60 records, 5 of them empty, with two keys: W = 5, E = 7,
 // B = 36, so 110 + 1 + 1 entries span four leaves under one upper block.
@@ -19,13 +21,13 @@ class CheckTest : public ::testing::Test {
   void SetUp() override {
     std::vector<std::string> texts;
     for (int i = 0; i < 60; ++i) texts.push_back(i % 12 == 0 ? "" : "R" + std::to_string(1000 + i));
-    WriteAll(dir_.File("X.DAT"), Records(texts, 6));
+    WriteFile(dir_ / "X.DAT", Records(texts, 6));
     RebuildRequest r;
-    r.data_file = dir_.File("X.DAT");
-    r.index_file = dir_.File("X.IDX");
+    r.data_file = dir_ / "X.DAT";
+    r.index_file = dir_ / "X.IDX";
     r.key_slots = SlotsFromFileSpec(MakeIndexFileSpec(6, {{{1, 4}}, {{3, 2}, {5, 2}}}), "X.DAT", "");
     RebuildIndex(r);
-    image_ = testing::ReadAll(dir_.File("X.IDX"));
+    image_ = suite_testing::ReadFile(dir_ / "X.IDX");
   }
 
   std::string Damaged(std::size_t at, std::string bytes) const { return std::string(image_).replace(at, bytes.size(), bytes); }
@@ -43,10 +45,10 @@ TEST_F(CheckTest, AFreshRebuildPassesEveryCheck) {
     EXPECT_EQ(r.depth, 2);
     EXPECT_EQ(r.blocks, 7u);  // header, 1 free, 4 leaves, 1 root
   }
-  const Decoded<std::vector<IndexEntry>> entries = ListLeafEntries(dir_.File("X.IDX"));
+  const Decoded<std::vector<IndexEntry>> entries = ListLeafEntries(dir_ / "X.IDX");
   ASSERT_TRUE(entries.ok());
   EXPECT_EQ(entries.value->front(), (IndexEntry{"0R100", 2}));
-  EXPECT_EQ(*ListFreeRecords(dir_.File("X.IDX")).value, (std::vector<std::uint16_t>{1, 13, 25, 37, 49}));
+  EXPECT_EQ(*ListFreeRecords(dir_ / "X.IDX").value, (std::vector<std::uint16_t>{1, 13, 25, 37, 49}));
 }
 
 TEST_F(CheckTest, DamageIsReportedNotTrusted) {
@@ -90,7 +92,7 @@ TEST_F(CheckTest, StrictLayoutWantsRebuildValues) {
 
 TEST(CheckFile, MissingFileIsNotOk) {
   TempDir dir;
-  const IndexCheckResult r = CheckIndexFile(dir.File("NONE.IDX"));
+  const IndexCheckResult r = CheckIndexFile(dir / "NONE.IDX");
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.empty());
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform::index {
 
@@ -26,8 +27,6 @@ std::uint8_t GetU8(std::string_view bytes, std::size_t offset) {
 void PutU8(std::string& bytes, std::size_t offset, std::uint8_t value) {
   bytes[offset] = static_cast<char>(value);
 }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int SegmentSum(const SegmentList& segments) {
   int sum = 0;
@@ -126,9 +125,8 @@ std::string KeyText(const IndexFileSpec& spec, int key_number, std::string_view 
       text.push_back(s.start >= 1 && at < record.size() ? record[at] : ' ');
     }
   }
-  if (static_cast<int>(text.size()) < spec.key_width) text.resize(spec.key_width, ' ');
-  if (static_cast<int>(text.size()) > spec.key_width) text.resize(spec.key_width);
-  if (spec.upper_case) std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
+  text = text::PadOrCut(text, spec.key_width);
+  if (spec.upper_case) text::UpperAsciiInPlace(text);
   return text;
 }
 

@@ -201,10 +201,7 @@ std::string SortedKeyFileName(const std::string& directory, const std::string& c
 }
 
 std::uint32_t DataRecordCount(std::uint64_t file_length, int record_length) {
-  const std::uint64_t len = static_cast<std::uint64_t>(record_length);
-  std::uint64_t n = file_length / len;
-  const std::uint64_t rem = file_length % len;
-  if (2 * rem > len || (2 * rem == len && n % 2 == 1)) ++n;
+  const std::uint64_t n = file_length / static_cast<std::uint64_t>(record_length);
   return n > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
 }
 
@@ -215,13 +212,15 @@ IndexWriter MakeIndexWriter(const RebuildRequest& request) {
   if (std::string why = CheckIndexFileSpec(w.spec); !why.empty()) throw ProgramError(kErrorBadKeyDefinition, why);
   w.data_file = request.data_file;
   w.company_code = EffectiveCompanyCode(request.company_code);
-  w.work_dir = request.work_dir.empty() ? io::DirectoryOf(request.data_file) : request.work_dir;
+  w.work_dir = request.work_dir.empty() ? io::DirectoryOf(request.index_file) : request.work_dir;
   if (!w.work_dir.empty() && w.work_dir.back() != '/') w.work_dir += '/';
-  w.work_index = WorkIndexName(io::DirectoryOf(request.index_file), w.company_code);
+  w.work_index = WorkIndexName(w.work_dir, w.company_code);
   w.sorted_file = SortedKeyFileName(w.work_dir, w.company_code);
   w.sort = request.sort ? request.sort : KeySortFunction(ExternalKeySort);
   w.sort_run_entries = request.sort_run_entries;
+  w.prepared = request.prepared;
   w.record_counter = request.record_counter;
+  w.status_line = request.status_line;
   return w;
 }
 
@@ -270,8 +269,11 @@ void BuildKeysAndFreeList(IndexWriter& w) {
     data.Close();
     length = static_cast<std::uint64_t>(w.spec.record_length);
   }
+  if (length % static_cast<std::uint64_t>(w.spec.record_length) != 0)
+    throw ProgramError(kErrorBadRecordLength, w.data_file + " is not a whole number of records");
   w.record_count = DataRecordCount(length, w.spec.record_length);
   if (w.record_count > kMaxDataRecords) TooMany("more than 65535 data records");
+  if (w.prepared) w.prepared(w.record_count);
 
   KeySortJob job;
   job.data_file = w.data_file;
@@ -289,6 +291,7 @@ void BuildKeysAndFreeList(IndexWriter& w) {
   job.add_free_record = [&w](std::uint32_t r) { AddFreeRecord(w, r); };
   job.add_key_sentinels = [&w]() { return AddKeySentinels(w); };
   job.record_counter = w.record_counter;
+  job.status_line = w.status_line;
   w.sorted_entries = w.sort(job);
   CloseFreeChain(w);
 }
@@ -361,10 +364,11 @@ RebuildResult RebuildIndex(const RebuildRequest& request) {
   BuildKeyDescription(w.spec);  // error 121 before any file is touched
   try {
     BuildKeysAndFreeList(w);
+    if (request.indexing) request.indexing();
     WriteLeafBlocks(w);
     BuildUpperLevels(w);
     WriteIndexHeader(w);
-    InstallNewIndex(w, request.index_file);
+    if (request.install) InstallNewIndex(w, request.index_file);
   } catch (...) {
     w.work = io::File();
     try {
@@ -376,7 +380,7 @@ RebuildResult RebuildIndex(const RebuildRequest& request) {
   }
   io::RemoveFile(w.sorted_file);
   return RebuildResult{w.record_count, w.sorted_entries, w.free_blocks, w.leaf_blocks,
-                       w.tree_blocks - w.leaf_blocks, w.root_block};
+                       w.tree_blocks - w.leaf_blocks, w.root_block, request.install ? "" : w.work_index};
 }
 
 RebuildResult WriteEmptyIndex(const RebuildRequest& request) {

@@ -1,10 +1,14 @@
 // The index writer: rebuilds the index file of one data file from its
-// records. The new index is built in the work file "KEY." + company code in
-// the index's directory, synced, and only then renamed over the index, so an
-// interrupted rebuild leaves the old index as it was.
+// records. The new index is built in the work file "KEY." + company code
+// (in the work directory, by default the index's own), synced, and only then
+// renamed over the index, so an interrupted rebuild leaves the old index as
+// it was.
 //
-// The phases are public for the rebuild program, which shows its screens
-// between them; most callers want RebuildIndex alone.
+// A data file holds whole records: one whose length is not a whole number of
+// records is refused (program error 59), as the DataManager refuses to open
+// it; the rebuild program makes such a file whole before it is indexed.
+//
+// The phases are public; most callers want RebuildIndex alone.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +29,18 @@ struct RebuildRequest {
   std::string index_file;    // host path of the index file
   std::vector<KeySlot> key_slots;  // the file's slots, main slot first (or a whole table)
   std::size_t main_slot = 0;       // the file's main slot within key_slots
-  std::string work_dir;      // the sort's work files ("" = the data file's directory)
+  std::string work_dir;      // the work index and the sort's files ("" = the index file's directory)
   std::string company_code;  // "$$$" when empty or blank
   KeySortFunction sort;      // empty = ExternalKeySort
   std::size_t sort_run_entries = kDefaultRunEntries;
-  std::function<void(std::uint32_t record_number)> record_counter;  // optional
+  // false: the finished work index is left for the caller to put in place.
+  bool install = true;
+
+  // What the rebuild shows while it works; each may be empty.
+  std::function<void(std::uint32_t data_records)> prepared;  // N counted, the sort starts
+  std::function<void(std::uint32_t record_number)> record_counter;
+  std::function<void(std::string_view text)> status_line;  // the sort's, see KeySortJob
+  std::function<void()> indexing;  // the keys are sorted; the blocks are written next
 };
 
 struct RebuildResult {
@@ -39,6 +50,7 @@ struct RebuildResult {
   int leaf_blocks = 0;   // D
   int upper_blocks = 0;
   std::uint16_t root_block = 0;
+  std::string work_index;  // the finished index, when it was not installed
 };
 
 // The work names of a rebuild ("" directory = current directory).
@@ -46,8 +58,8 @@ std::string WorkIndexName(const std::string& directory, const std::string& compa
 std::string SortedKeyFileName(const std::string& directory, const std::string& company_code);
 std::string EffectiveCompanyCode(const std::string& company_code);
 
-// N from the data file's length: length / record length rounded to the
-// nearest whole number, halves to even.
+// The whole records of a data file of that length (a partial record at the
+// end not counted).
 std::uint32_t DataRecordCount(std::uint64_t file_length, int record_length);
 
 // The writer's state for one data file.
@@ -60,7 +72,9 @@ struct IndexWriter {
   std::string company_code;
   std::size_t sort_run_entries = kDefaultRunEntries;
   KeySortFunction sort;
+  std::function<void(std::uint32_t)> prepared;
   std::function<void(std::uint32_t)> record_counter;
+  std::function<void(std::string_view)> status_line;
 
   io::File work;                         // the work index, while open
   std::uint32_t record_count = 0;        // N
@@ -77,8 +91,9 @@ struct IndexWriter {
 IndexWriter MakeIndexWriter(const RebuildRequest& request);
 
 // Prepares the work index (an old one is deleted), makes an empty data file
-// one empty record, counts N (program error 163 above 65535), runs the key
-// sort and closes the free-record chain.
+// one empty record, counts N (program error 163 above 65535, 59 for a
+// partial record at the end), runs the key sort and closes the free-record
+// chain.
 void BuildKeysAndFreeList(IndexWriter& writer);
 // The key entries (W + 5 bytes) of one record, in key-number order.
 std::vector<std::string> BuildRecordKeys(std::string_view record, std::uint32_t record_number,
@@ -98,8 +113,9 @@ std::string BuildKeyDescription(const IndexFileSpec& spec);
 void InstallNewIndex(const IndexWriter& writer, const std::string& index_file);
 
 // The whole rebuild. The data file must exist (a 0-byte one becomes one
-// empty record). Program errors 121, 122 (keys that cannot be indexed),
-// 163, or a file error; on any of them the old index is untouched.
+// empty record). Program errors 121, 122 (keys that cannot be indexed), 59,
+// 163, or a file error; on any of them the old index is untouched and no
+// work file is left.
 RebuildResult RebuildIndex(const RebuildRequest& request);
 
 // The index of a new data file: creates the data file when it is missing

@@ -8,26 +8,31 @@
 
 #include <algorithm>
 #include <random>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/index/index_check.h"
 #include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
 namespace {
 
+namespace fs = std::filesystem;
+
 using testing::Bytes;
-using testing::ReadAll;
+using suite_testing::ReadFile;
 using testing::Records;
-using testing::TempDir;
-using testing::WriteAll;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 class RebuildTest : public ::testing::Test {
  protected:
   TempDir dir_;
-  std::string data_ = dir_.File("JOB.DAT");
-  std::string index_ = dir_.File("JOB.IDX");
+  std::string data_ = dir_ / "JOB.DAT";
+  std::string index_ = dir_ / "JOB.IDX";
 
   RebuildRequest Request(const IndexFileSpec& spec, std::size_t run_entries = kDefaultRunEntries) {
     RebuildRequest r;
@@ -43,7 +48,7 @@ class RebuildTest : public ::testing::Test {
     return RebuildIndex(Request(spec, run_entries));
   }
 
-  std::string Block(int record) { return ReadAll(index_).substr((record - 1) * 256, 256); }
+  std::string Block(int record) { return ReadFile(index_).substr((record - 1) * 256, 256); }
 
   // The index must pass the strict checker; returns its leaf entries.
   std::vector<IndexEntry> CheckedEntries() {
@@ -59,13 +64,13 @@ IndexFileSpec OneKey(int record_length, SegmentList segments) { return MakeIndex
 // ----- the shapes of the index ---------------------------------------------
 
 TEST_F(RebuildTest, EmptyDataFileBecomesOneEmptyRecordAndFourBlocks) {
-  WriteAll(data_, "");
+  WriteFile(data_, "");
   const IndexFileSpec spec = OneKey(10, {{1, 4}});
   const RebuildResult r = Rebuild(spec);
-  EXPECT_EQ(ReadAll(data_), std::string(10, '\0'));
+  EXPECT_EQ(ReadFile(data_), std::string(10, '\0'));
   EXPECT_EQ(r.root_block, 4);
 
-  const std::string index = ReadAll(index_);
+  const std::string index = ReadFile(index_);
   ASSERT_EQ(index.size(), 4u * 256);
   // W = 4, E = 6, B = 42: full 252, half 21 x 6 = 126.
   std::string header = Bytes({'C', 4, 0, 0, 1, 4, 0, 252, 0, 126, 0, 1, 0, 2, 0, 4, 0});
@@ -89,7 +94,7 @@ TEST_F(RebuildTest, EmptyDataFileBecomesOneEmptyRecordAndFourBlocks) {
   EXPECT_EQ(index, EmptyIndexImage(spec));
   CheckedEntries();
   // Only the data file and the index remain.
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
 struct ShapeCase {
@@ -109,7 +114,7 @@ TEST_P(ShapeTest, BlocksLandWhereTheLayoutSays) {
   // One key of 8 bytes: W = 8, E = 10, B = 25.
   std::vector<std::string> texts(c.empty_records, "");
   for (int i = 0; i < c.keyed_records; ++i) texts.push_back("K" + std::to_string(1000000 + i));
-  WriteAll(data_, Records(texts, 8));
+  WriteFile(data_, Records(texts, 8));
   const RebuildResult r = Rebuild(OneKey(8, {{1, 4}, {5, 4}}));
   EXPECT_EQ(r.free_blocks, c.free_blocks);
   EXPECT_EQ(r.leaf_blocks, c.leaf_blocks);
@@ -124,7 +129,7 @@ TEST_P(ShapeTest, BlocksLandWhereTheLayoutSays) {
   EXPECT_EQ(GetU16(header, 11), c.empty_records + c.keyed_records);
   EXPECT_EQ(GetU16(header, 13), c.free_blocks > 0 ? 2 : 0);
   EXPECT_EQ(header.substr(17, 32), std::string(32, '\0'));
-  EXPECT_EQ(ReadAll(index_).size(), static_cast<std::size_t>(c.root) * 256);
+  EXPECT_EQ(ReadFile(index_).size(), static_cast<std::size_t>(c.root) * 256);
   EXPECT_EQ(BlockKind(Block(c.free_blocks + 2)), 'D');  // first leaf right after the free blocks
 
   // Free-record blocks: 125 a block, chained, the last pointing nowhere.
@@ -157,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RebuildTest, OneLeafBlockGetsOneUpperBlockOverIt) {
-  WriteAll(data_, Records({"AAAA", "BBBB"}, 4));
+  WriteFile(data_, Records({"AAAA", "BBBB"}, 4));
   Rebuild(OneKey(4, {{1, 4}}));
   const TreeBlock root = *DecodeTreeBlock(Block(3), 4).value;
   EXPECT_EQ(root.kind, TreeBlockKind::kUpper);
@@ -170,7 +175,7 @@ TEST_F(RebuildTest, ThreeKeysGetPrefixesAndEndEntries) {
   // Keys: bytes 1-2, bytes 3-5, byte 6. W = 3 + 1.
   const IndexFileSpec spec = MakeIndexFileSpec(6, {{{1, 2}}, {{3, 3}}, {{6, 1}}});
   ASSERT_EQ(spec.key_width, 4);
-  WriteAll(data_, Records({"BBxyzQ", "", "AAuvwR"}, 6));
+  WriteFile(data_, Records({"BBxyzQ", "", "AAuvwR"}, 6));
   const RebuildResult r = Rebuild(spec);
   const std::string ff(3, '\xFF');
   const std::vector<IndexEntry> expected = {
@@ -187,7 +192,7 @@ TEST_F(RebuildTest, ConditionDropsOnlyItsKey) {
   ConditionTriples conditions{};
   conditions[0] = {1, 4, 'X'};
   const IndexFileSpec spec = MakeIndexFileSpec(4, {{{1, 1}}, {{2, 1}}, {{3, 1}}}, conditions);
-  WriteAll(data_, Records({"abcX", "defY"}, 4));
+  WriteFile(data_, Records({"abcX", "defY"}, 4));
   Rebuild(spec);
   std::vector<std::string> keys;
   for (const IndexEntry& e : CheckedEntries())
@@ -198,7 +203,7 @@ TEST_F(RebuildTest, ConditionDropsOnlyItsKey) {
 TEST_F(RebuildTest, UnusedFirstTripleTurnsConditionsOff) {
   ConditionTriples conditions{};
   conditions[1] = {1, 4, 'X'};
-  WriteAll(data_, Records({"abcY"}, 4));
+  WriteFile(data_, Records({"abcY"}, 4));
   Rebuild(MakeIndexFileSpec(4, {{{1, 1}}, {{2, 1}}}, conditions));
   EXPECT_EQ(CheckedEntries().size(), 2u + 1u + 1u);
   // The triples are kept in the header all the same.
@@ -208,7 +213,7 @@ TEST_F(RebuildTest, UnusedFirstTripleTurnsConditionsOff) {
 TEST_F(RebuildTest, EqualKeysAscendByRecordNumberAndUpperCase) {
   IndexFileSpec spec = OneKey(3, {{1, 3}});
   spec.upper_case = true;
-  WriteAll(data_, Records({"abc", "ABC", "aBc", "ab\xE1"}, 3));
+  WriteFile(data_, Records({"abc", "ABC", "aBc", "ab\xE1"}, 3));
   Rebuild(spec, 2);  // small runs: the order comes out of the merge
   EXPECT_EQ(CheckedEntries(), (std::vector<IndexEntry>{
                                   {"ABC", 1}, {"ABC", 2}, {"ABC", 3}, {"AB\xE1", 4}, {"\xFF\xFF\xFF", 0}}));
@@ -217,14 +222,14 @@ TEST_F(RebuildTest, EqualKeysAscendByRecordNumberAndUpperCase) {
 TEST_F(RebuildTest, KeyOfAll255BytesStillChecksOut) {
   // The final end entry is appended after the sort, behind a real key equal
   // to its text.
-  WriteAll(data_, Records({"\xFF\xFF", "AA"}, 2));
+  WriteFile(data_, Records({"\xFF\xFF", "AA"}, 2));
   Rebuild(OneKey(2, {{1, 2}}));
   EXPECT_EQ(CheckedEntries(), (std::vector<IndexEntry>{{"AA", 2}, {"\xFF\xFF", 1}, {"\xFF\xFF", 0}}));
 }
 
 TEST_F(RebuildTest, HighRecordNumbersKeepTheirLow16Bits) {
   // 65535 one-byte records all with key "A".
-  WriteAll(data_, std::string(65535, 'A'));
+  WriteFile(data_, std::string(65535, 'A'));
   const RebuildResult r = Rebuild(OneKey(1, {{1, 1}}));
   EXPECT_EQ(r.data_records, 65535u);
   EXPECT_EQ(GetU16(Block(1), 11), 65535);
@@ -253,7 +258,7 @@ TEST_F(RebuildTest, EntriesMatchAModelOfTheRecords) {
       for (char& c : r) c = alphabet[random() % alphabet.size()];
     records.push_back(r);
   }
-  WriteAll(data_, Records(records, 8));
+  WriteFile(data_, Records(records, 8));
   Rebuild(spec, 7);
 
   std::vector<IndexEntry> model;
@@ -268,11 +273,11 @@ TEST_F(RebuildTest, EntriesMatchAModelOfTheRecords) {
 TEST_F(RebuildTest, ProcessKilledMidRebuildLeavesTheOldIndex) {
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) texts.push_back("K" + std::to_string(100000 + i));
-  WriteAll(data_, Records(texts, 8));
+  WriteFile(data_, Records(texts, 8));
   const IndexFileSpec spec = OneKey(8, {{1, 8}});
   Rebuild(spec);
-  const std::string old_index = ReadAll(index_);
-  WriteAll(data_, Records(std::vector<std::string>(texts.rbegin(), texts.rend()), 8));
+  const std::string old_index = ReadFile(index_);
+  WriteFile(data_, Records(std::vector<std::string>(texts.rbegin(), texts.rend()), 8));
 
   for (bool during_merge : {false, true}) {
     const pid_t child = ::fork();
@@ -297,12 +302,12 @@ TEST_F(RebuildTest, ProcessKilledMidRebuildLeavesTheOldIndex) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(ReadAll(index_), old_index);
+    EXPECT_EQ(ReadFile(index_), old_index);
   }
   // The next rebuild clears what the killed one left behind.
   Rebuild(spec, 100);
   CheckedEntries();
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
 // ----- errors --------------------------------------------------------------
@@ -317,14 +322,14 @@ int ErrorOf(const std::function<void()>& f) {
 }
 
 TEST_F(RebuildTest, TooManyRecordsIs163AndLeavesTheOldIndex) {
-  WriteAll(index_, "old index");
-  WriteAll(data_, std::string(65536, 'A'));
+  WriteFile(index_, "old index");
+  WriteFile(data_, std::string(65536, 'A'));
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(1, {{1, 1}})); }), 163);
   // 65535 records of two keys: the end entry would be record 65536.
-  WriteAll(data_, std::string(65535, 'A'));
+  WriteFile(data_, std::string(65535, 'A'));
   EXPECT_EQ(ErrorOf([&] { Rebuild(MakeIndexFileSpec(1, {{{1, 1}}, {{1, 1}}})); }), 163);
-  EXPECT_EQ(ReadAll(index_), "old index");
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
 TEST_F(RebuildTest, KeyListTooLongIs121BeforeAnyFileIsTouched) {
@@ -332,21 +337,21 @@ TEST_F(RebuildTest, KeyListTooLongIs121BeforeAnyFileIsTouched) {
   std::vector<SegmentList> keys(6, SegmentList(10, KeySegment{1, 1}));
   keys.push_back({{1, 1}, {1, 1}});
   keys.push_back({{1, 1}});
-  WriteAll(data_, "Q");
+  WriteFile(data_, "Q");
   EXPECT_EQ(ErrorOf([&] { Rebuild(MakeIndexFileSpec(1, keys)); }), 121);
-  EXPECT_EQ(ReadAll(data_), "Q");
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"JOB.DAT"}));
+  EXPECT_EQ(ReadFile(data_), "Q");
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT"}));
 }
 
 TEST_F(RebuildTest, UnindexableKeysAre122) {
-  WriteAll(data_, "");
+  WriteFile(data_, "");
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(4, {{3, 4}})); }), 122);   // past the record
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(200, {{1, 125}})); }), 122);  // B would be 1
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(200, {{1, 124}})); }), 0);
   // A main slot whose file's slots run past the table.
   RebuildRequest request;
   request.data_file = data_;
-  request.index_file = dir_.File("JOB.IDX");
+  request.index_file = dir_ / "JOB.IDX";
   request.key_slots = SlotsFromFileSpec(MakeIndexFileSpec(8, {{{1, 4}}, {{5, 4}}}), "JOB.DAT", "Jobs");
   request.key_slots.pop_back();
   EXPECT_EQ(ErrorOf([&] { RebuildIndex(request); }), 122);
@@ -354,27 +359,27 @@ TEST_F(RebuildTest, UnindexableKeysAre122) {
 
 TEST_F(RebuildTest, MissingDataFileIsAFileErrorAndLeavesNoWorkIndex) {
   EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(4, {{1, 4}})); }), 53);
-  EXPECT_TRUE(dir_.Names().empty());
+  EXPECT_TRUE(testing::FileNames(dir_.path()).empty());
 }
 
 TEST_F(RebuildTest, FailedSortLeavesTheOldIndexAndNoWorkIndex) {
-  WriteAll(index_, "old index");
-  WriteAll(data_, Records({"AAAA"}, 4));
+  WriteFile(index_, "old index");
+  WriteFile(data_, Records({"AAAA"}, 4));
   RebuildRequest request = Request(OneKey(4, {{1, 4}}));
   request.sort = [](const KeySortJob&) -> std::uint32_t { throw ProgramError(57, "disk gone"); };
   EXPECT_EQ(ErrorOf([&] { RebuildIndex(request); }), 57);
-  EXPECT_EQ(ReadAll(index_), "old index");
-  EXPECT_FALSE(io::Exists(dir_.File("KEY.ABC")));
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_FALSE(io::Exists(dir_ / "KEY.ABC"));
 }
 
 TEST_F(RebuildTest, OldWorkIndexIsReplacedAndBlankCompanyCodeIsDollars) {
-  WriteAll(dir_.File("KEY.$$$"), std::string(10000, 'x'));
-  WriteAll(data_, Records({"AAAA"}, 4));
+  WriteFile(dir_ / "KEY.$$$", std::string(10000, 'x'));
+  WriteFile(data_, Records({"AAAA"}, 4));
   RebuildRequest request = Request(OneKey(4, {{1, 4}}));
   request.company_code = "   ";
   RebuildIndex(request);
   CheckedEntries();
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
 TEST_F(RebuildTest, WriteEmptyIndexCreatesTheDataFile) {
@@ -388,21 +393,38 @@ TEST_F(RebuildTest, WriteEmptyIndexCreatesTheDataFile) {
   for (const IndexFileSpec& spec : specs) {
     std::remove(data_.c_str());
     WriteEmptyIndex(Request(spec));
-    EXPECT_EQ(ReadAll(data_), std::string(spec.record_length, '\0'));
-    EXPECT_EQ(ReadAll(index_), EmptyIndexImage(spec)) << spec.record_length;
+    EXPECT_EQ(ReadFile(data_), std::string(spec.record_length, '\0'));
+    EXPECT_EQ(ReadFile(index_), EmptyIndexImage(spec)) << spec.record_length;
   }
 }
 
-TEST(DataRecordCount, RoundsHalvesToEven) {
-  const std::pair<int, std::uint32_t> cases[] = {{0, 0}, {10, 1}, {14, 1}, {15, 2}, {25, 2}, {26, 3}, {35, 4}, {45, 4}};
-  for (auto [length, n] : cases) EXPECT_EQ(DataRecordCount(length, 10), n) << length;
+TEST_F(RebuildTest, PartialRecordAtTheEndIs59AndTouchesNothing) {
+  // 15 bytes of 10-byte records, as the DataManager would refuse to open.
+  WriteFile(data_, std::string(10, 'A') + std::string("BBBBB"));
+  WriteFile(index_, "old index");
+  EXPECT_EQ(ErrorOf([&] { Rebuild(OneKey(10, {{1, 4}})); }), kErrorBadRecordLength);
+  EXPECT_EQ(ReadFile(data_), std::string(10, 'A') + "BBBBB");
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_EQ(testing::FileNames(dir_.path()), (std::vector<std::string>{"JOB.DAT", "JOB.IDX"}));
 }
 
-TEST_F(RebuildTest, HalfRecordAtTheEndCountsWhenRoundingUp) {
-  // 15 bytes of 10-byte records: N = 2, the short second record read zero-filled.
-  WriteAll(data_, std::string("AAAA\0\0\0\0\0\0BBBBB", 15));
-  Rebuild(OneKey(10, {{1, 4}}));
-  EXPECT_EQ(CheckedEntries(), (std::vector<IndexEntry>{{"AAAA", 1}, {"BBBB", 2}, {"\xFF\xFF\xFF\xFF", 0}}));
+TEST_F(RebuildTest, LeftForTheCallerTheWorkIndexWaitsInTheWorkDirectory) {
+  WriteFile(data_, Records({"BBBB", "AAAA"}, 10));
+  WriteFile(index_, "old index");
+  fs::create_directory(dir_ / "WORK");
+  RebuildRequest request = Request(OneKey(10, {{1, 4}}));
+  request.install = false;
+  request.work_dir = dir_ / "WORK/";
+  std::vector<std::string> shown;
+  request.prepared = [&](std::uint32_t n) { shown.push_back("prepared " + std::to_string(n)); };
+  request.status_line = [&](std::string_view text) { shown.push_back(std::string(text)); };
+  request.indexing = [&] { shown.push_back("indexing"); };
+  const RebuildResult r = RebuildIndex(request);
+  EXPECT_EQ(r.work_index, dir_ / "WORK/KEY.ABC");
+  EXPECT_EQ(ReadFile(index_), "old index");
+  EXPECT_EQ(testing::FileNames(dir_ / "WORK"), (std::vector<std::string>{"KEY.ABC"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"prepared 2", "Sorting...", "", "indexing"}));
+  EXPECT_TRUE(CheckIndexFile(r.work_index, {true, true}).ok);
 }
 
 }  // namespace

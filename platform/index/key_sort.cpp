@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include "platform/index/index_format.h"
 #include "platform/io/file_errors.h"
@@ -132,7 +131,8 @@ class SortFileReader {
 };
 
 // The entries of one run in one flat buffer of R-byte texts; sorted through
-// an order array, ties kept in arrival order.
+// an order array, ties kept in arrival order. Run n is written as
+// RunFileName(n).
 class RunCollector {
  public:
   explicit RunCollector(const KeySortJob& job)
@@ -145,7 +145,7 @@ class RunCollector {
 
   // Takes the text padded with blanks or cut to R bytes.
   void Add(std::uint16_t number, std::string_view text) {
-    MakeRoom();
+    if (numbers_.size() >= capacity_) WriteRun();
     const std::size_t n = std::min(text.size(), entry_length_);
     texts_.append(text.data(), n);
     if (n < entry_length_) texts_.append(entry_length_ - n, ' ');
@@ -154,6 +154,7 @@ class RunCollector {
   }
 
   void WriteRun() {
+    Status(job_, "Sorting...");
     struct Item {
       TextPrefix prefix;
       std::uint32_t index;
@@ -168,35 +169,34 @@ class RunCollector {
       if (int c = CompareTexts(a.prefix, base + a.index * len, b.prefix, base + b.index * len, len); c != 0) return c < 0;
       return a.index < b.index;
     });
-    const std::string path = NewRunName();
-    SortFileWriter out(path, job_.entry_length);
+    ++runs_;
+    written_ = std::max(written_, runs_);
+    SortFileWriter out(RunPath(runs_), job_.entry_length);
     for (const Item& item : order) out.Add(numbers_[item.index], base + item.index * len);
     out.Finish();
-    runs_.push_back(path);
     texts_.clear();
     numbers_.clear();
+    Status(job_, "");
   }
 
-  std::deque<std::string>& runs() { return runs_; }
+  int runs() const { return runs_; }
+  void set_runs(int runs) { runs_ = runs; }
   std::uint32_t count() const { return count_; }
-  // A fresh run file name, remembered so that a failed sort can remove it.
-  std::string NewRunName() {
-    created_.push_back(job_.work_dir + RunFileName(next_run_++, job_.company_code));
-    return created_.back();
-  }
+  std::string RunPath(int run) const { return job_.work_dir + RunFileName(run, job_.company_code); }
 
+  // Every run file this sort may have left, for a failed sort.
   void RemoveAll() noexcept {
-    for (const std::string& path : created_) {
+    for (int run = 1; run <= written_; ++run) {
       try {
-        io::RemoveFile(path);
+        io::RemoveFile(RunPath(run));
       } catch (...) {
       }
     }
   }
 
  private:
-  void MakeRoom() {
-    if (numbers_.size() >= capacity_) WriteRun();
+  static void Status(const KeySortJob& job, std::string_view text) {
+    if (job.status_line) job.status_line(text);
   }
 
   const KeySortJob& job_;
@@ -204,9 +204,8 @@ class RunCollector {
   std::size_t entry_length_;
   std::string texts_;
   std::vector<std::uint16_t> numbers_;
-  std::deque<std::string> runs_;
-  std::vector<std::string> created_;
-  int next_run_ = 1;
+  int runs_ = 0;     // runs now standing, as sort001 .. sortNNN
+  int written_ = 0;  // the highest run number written
   std::uint32_t count_ = 0;
 };
 
@@ -268,7 +267,35 @@ void AddRecordKeys(const KeySortJob& job, RunCollector& collector, std::string_v
   for (const std::string& text : job.build_record_keys(record, r)) collector.Add(number, text);
 }
 
-std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
+void RenameOrRaise(const std::string& from, const std::string& to) {
+  if (const int error = io::Rename(from, to)) io::RaiseFileError(error, "cannot rename", from);
+}
+
+// Merges the runs into the merge output, 10 at a time: while more are left,
+// the output stands as run 1 again and the runs after the merged ones move
+// up to run 2 on.
+void MergeRunPasses(const KeySortJob& job, RunCollector& collector, const std::string& merge_output) {
+  int runs = collector.runs();
+  if (runs == 1) {
+    RenameOrRaise(collector.RunPath(1), merge_output);
+    return;
+  }
+  for (;;) {
+    const int m = std::min(kMaxMergeWays, runs);
+    std::vector<std::string> batch;
+    for (int run = 1; run <= m; ++run) batch.push_back(collector.RunPath(run));
+    if (job.status_line) job.status_line("Merging...");
+    MergeRuns(batch, merge_output, job.entry_length);
+    if (job.status_line) job.status_line("");
+    if (runs <= kMaxMergeWays) return;
+    RenameOrRaise(merge_output, collector.RunPath(1));
+    for (int run = m + 1; run <= runs; ++run) RenameOrRaise(collector.RunPath(run), collector.RunPath(run - m + 1));
+    runs -= m - 1;
+    collector.set_runs(runs);
+  }
+}
+
+std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector, const std::string& merge_output) {
   io::File data(job.data_file, io::OpenMode::kRead);
   const std::size_t len = static_cast<std::size_t>(job.record_length);
   const std::size_t per_chunk = std::max<std::size_t>(1, kReadChunk / len);
@@ -283,7 +310,7 @@ std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
       if (at + len <= chunk.size()) {
         record = std::string_view(chunk).substr(at, len);
       } else {
-        // A short last record counts as zero-filled.
+        // A record beyond the end of the file reads as zero bytes.
         short_record.assign(at < chunk.size() ? std::string_view(chunk).substr(at) : std::string_view());
         short_record.resize(len, '\0');
         record = short_record;
@@ -299,31 +326,36 @@ std::uint32_t SortInto(const KeySortJob& job, RunCollector& collector) {
   data.Close();
   for (const SortEntry& e : job.add_key_sentinels()) collector.Add(e.number, e.text);
   collector.WriteRun();  // the last run, possibly of only the end record
-
-  std::deque<std::string>& runs = collector.runs();
-  while (runs.size() > 1) {
-    const std::size_t m = std::min<std::size_t>(kMaxMergeWays, runs.size());
-    std::vector<std::string> batch(runs.begin(), runs.begin() + m);
-    runs.erase(runs.begin(), runs.begin() + m);
-    const std::string out = collector.NewRunName();
-    MergeRuns(batch, out, job.entry_length);
-    runs.push_front(out);
-  }
+  MergeRunPasses(job, collector, merge_output);
   // The sorted key file is a work file: a plain rename, no directory sync.
-  if (const int error = io::Rename(runs.front(), job.sorted_file))
-    io::RaiseFileError(error, "cannot rename", runs.front());
+  io::RemoveFile(job.sorted_file);
+  RenameOrRaise(merge_output, job.sorted_file);
   return collector.count();
 }
 
 }  // namespace
 
+std::string MergeOutputName(const std::string& company_code) { return "IDXSORTD." + company_code; }
+
 std::uint32_t ExternalKeySort(const KeySortJob& job) {
   if (job.record_length < 1 || job.entry_length < 1) throw ProgramError(kErrorInternal, "bad sort job");
+  if (job.entry_length > kMaxSortEntryLength)
+    throw ProgramError(kErrorBadKeyDefinition, "key entries of " + std::to_string(job.entry_length) + " bytes");
+  const std::string merge_output =
+      job.merge_output.empty() ? job.work_dir + MergeOutputName(job.company_code) : job.merge_output;
+  try {
+    io::RemoveFile(merge_output);  // an old one; that it cannot go is no fault
+  } catch (...) {
+  }
   RunCollector collector(job);
   try {
-    return SortInto(job, collector);
+    return SortInto(job, collector, merge_output);
   } catch (...) {
     collector.RemoveAll();
+    try {
+      io::RemoveFile(merge_output);
+    } catch (...) {
+    }
     throw;
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/index/key_sort.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
@@ -90,9 +91,8 @@ ConditionTriples XqidxRecord::Conditions() const {
   ConditionTriples triples{};
   for (int t = 0; t < kConditionTriples; ++t) {
     const std::string_view field = std::string_view(bytes_).substr(kConditionsAt + 5 * t, 5);
-    const int code = static_cast<unsigned char>(field[1]);
     triples[t] = ConditionTriple{DictionaryNumber(field.substr(0, 1)), DictionaryNumber(field.substr(2, 3)),
-                                 code <= 32 ? 0 : code};
+                                 static_cast<unsigned char>(field[1])};
   }
   return triples;
 }
@@ -105,6 +105,7 @@ std::vector<KeySlot> KeySlotsFromXqidx(const XqidxRecord& record, const std::str
   const IndexFileSpec spec = MakeIndexFileSpec(record.RecordLength(), keys, record.Conditions(),
                                                record.UpperCase(), record.DictionaryFlag());
   if (std::string why = CheckIndexFileSpec(spec); !why.empty()) BadKeys(record.Name() + ": " + why);
+  if (spec.key_width + 5 > kMaxSortEntryLength) BadKeys(record.Name() + ": key entries too wide for the sort");
   return SlotsFromFileSpec(spec, data_file_name, record.Description());
 }
 

@@ -46,8 +46,8 @@ class XqidxRecord {
   // The key definition list as segment lists; program error 122 when a key
   // has more than 10 segments or the list runs past its 80 numbers.
   std::vector<SegmentList> Keys() const;
-  // The four triples as the rebuild keeps them: the character 0 when its
-  // code is 32 or less.
+  // The four triples as the rebuild keeps them, the character as the
+  // dictionary holds it (a blank stays a blank).
   ConditionTriples Conditions() const;
 
  private:
@@ -58,7 +58,8 @@ class XqidxRecord {
 // dictionary step stores). slots_in_use: slots of the table already filled;
 // program error 122 when a key has more than 10 segments, when the file's
 // keys would need a slot beyond 60, or when the keys cannot be indexed (no
-// key, a segment outside the record, a key too wide for the block).
+// key, a segment outside the record, a key of 125 bytes or more, too wide
+// for two entries a block and for the key sort).
 std::vector<KeySlot> KeySlotsFromXqidx(const XqidxRecord& record, const std::string& data_file_name,
                                        int slots_in_use = 0);
 

@@ -48,10 +48,24 @@ TEST(XqidxRecord, FieldsFromTheBytes) {
   EXPECT_TRUE(r.UpperCase());
   EXPECT_EQ(r.Description(), "Job master               ");
   EXPECT_EQ(r.Keys(), JobDescription().keys);
-  // A blank or control character reads as 0.
+  // The character is the one the dictionary holds, a blank as a blank.
   EXPECT_EQ(r.Conditions()[0], (ConditionTriple{2, 300, 'A'}));
-  EXPECT_EQ(r.Conditions()[1], (ConditionTriple{1, 12, 0}));
-  EXPECT_EQ(r.Conditions()[2], (ConditionTriple{0, 0, 0}));
+  EXPECT_EQ(r.Conditions()[1], (ConditionTriple{1, 12, ' '}));
+  EXPECT_EQ(r.Conditions()[2], (ConditionTriple{0, 0, ' '}));
+}
+
+// A key conditional on a blank is made for a record with a blank there, not
+// for one with a zero byte there.
+TEST(XqidxRecord, BlankConditionMeansABlank) {
+  XqidxDescription d;
+  d.name = "BLANKS";
+  d.record_length = 4;
+  d.keys = {{{1, 2}}, {{3, 2}}};
+  d.conditions[0] = XqidxCondition{1, ' ', 4};
+  const std::vector<KeySlot> slots = KeySlotsFromXqidx(MakeXqidxRecord(d), "BLANKS.DAT");
+  const IndexFileSpec spec = FileSpecFromSlots(slots, 0);
+  EXPECT_TRUE(KeyApplies(spec, 1, std::string("ABC ", 4)));
+  EXPECT_FALSE(KeyApplies(spec, 1, std::string("ABC\0", 4)));
 }
 
 TEST(XqidxRecord, SlotsOfAFile) {
@@ -93,6 +107,15 @@ TEST(XqidxRecord, KeyDefinitionErrorsAre122) {
   d.keys = {};
   EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
   d.keys = {{{510, 6}}};  // past the 512-byte record
+  EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
+  // Key widths: 124 is the widest an index block and the key sort take.
+  d.keys = {{{1, 124}}};
+  EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 0);
+  d.keys = {{{1, 125}}};
+  EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
+  d.keys = {{{1, 123}}, {{2, 1}}};  // 123 + the key-number prefix
+  EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 0);
+  d.keys = {{{1, 124}}, {{2, 1}}};
   EXPECT_EQ(ErrorOf([&] { KeySlotsFromXqidx(MakeXqidxRecord(d), "JOB.DAT"); }), 122);
   d.keys = std::vector<SegmentList>(8, SegmentList(5, KeySegment{1, 1}));  // 88 numbers of the 80
   EXPECT_EQ(ErrorOf([&] { MakeXqidxRecord(d); }), 122);

@@ -7,7 +7,8 @@
 
 #include "platform/files/random_file.h"
 #include "platform/files/text_file.h"
-#include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
 #include "platform/io/file_errors.h"
@@ -28,15 +29,15 @@ int ErrorOf(const std::function<void()>& f) {
 // The record files, the text files, the index writer and the plain file
 // raise one number for one failure of the host.
 TEST(HostFile, EveryLayerGivesOneFailureOneNumber) {
-  index::testing::TempDir dir;
-  index::testing::WriteAll(dir.File("PLAIN"), "x");
+  suite_testing::TempDir dir;
+  suite_testing::WriteFile(dir / "PLAIN", "x");
   const struct {
     const char* what;
     std::string path;
     int number;
   } cases[] = {
-      {"missing file", dir.File("NONE.DAT"), kErrorFileNotFound},
-      {"a file on the way", dir.File("PLAIN/X.DAT"), kErrorPathNotFound},
+      {"missing file", dir / "NONE.DAT", kErrorFileNotFound},
+      {"a file on the way", dir / "PLAIN/X.DAT", kErrorPathNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,9 +46,9 @@ TEST(HostFile, EveryLayerGivesOneFailureOneNumber) {
     EXPECT_EQ(ErrorOf([&] { TextReader r(c.path); }), c.number);
     index::RebuildRequest request;
     request.data_file = c.path;
-    request.index_file = dir.File("X.IDX");
+    request.index_file = dir / "X.IDX";
     request.key_slots = index::SlotsFromFileSpec(index::MakeIndexFileSpec(10, {{{1, 4}}}), "X.DAT", "");
-    request.work_dir = dir.path();
+    request.work_dir = dir.path() + "/";
     EXPECT_EQ(ErrorOf([&] { index::RebuildIndex(request); }), c.number);
   }
   EXPECT_EQ(DosCode(ENOENT), kDosFileNotFound);
@@ -55,8 +56,8 @@ TEST(HostFile, EveryLayerGivesOneFailureOneNumber) {
 }
 
 TEST(HostFile, ReadsComeBackShortOnlyAtTheEnd) {
-  index::testing::TempDir dir;
-  File f(dir.File("F"), OpenMode::kReplace);
+  suite_testing::TempDir dir;
+  File f(dir / "F", OpenMode::kReplace);
   f.WriteAt(4, "abcd");
   EXPECT_EQ(f.Size(), 8u);
   EXPECT_EQ(f.ReadAt(2, 100), std::string("\0\0abcd", 6));

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/index/index_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 #include "platform/io/host_file.h"
 
 namespace platform::io {
@@ -18,11 +19,11 @@ namespace {
 // Loads follow the file's bytes; once the file is shorter than the view
 // they answer false, and again the bytes when it is long enough again.
 TEST(MappedView, LoadsAnswerFalseWhileTheFileIsShorter) {
-  index::testing::TempDir dir;
+  suite_testing::TempDir dir;
   std::string bytes(64, '\0');
   for (int i = 0; i < 64; ++i) bytes[i] = static_cast<char>(i);
-  index::testing::WriteAll(dir.File("F"), bytes);
-  File file(dir.File("F"), OpenMode::kReadWrite);
+  suite_testing::WriteFile(dir / "F", bytes);
+  File file(dir / "F", OpenMode::kReadWrite);
   MappedView view;
   ASSERT_TRUE(view.Map(file.fd(), 32));
   unsigned char got[16];
@@ -46,12 +47,12 @@ TEST(MappedView, LoadsAnswerFalseWhileTheFileIsShorter) {
 // the action in place before the guard (the default: the process ends by
 // the signal; a sanitizer's handler: it ends with its report).
 TEST(MappedView, OtherBusErrorsStillEndTheProcess) {
-  index::testing::TempDir dir;
-  index::testing::WriteAll(dir.File("F"), std::string(4096, 'x'));
+  suite_testing::TempDir dir;
+  suite_testing::WriteFile(dir / "F", std::string(4096, 'x'));
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    File file(dir.File("F"), OpenMode::kReadWrite);
+    File file(dir / "F", OpenMode::kReadWrite);
     MappedView view;
     if (!view.Map(file.fd(), 32)) ::_exit(2);
     void* plain = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, file.fd(), 0);
