@@ -6,11 +6,13 @@
 // name_hold.cpp, with operation_lock.cpp and records_and_keys.cpp beneath.
 #include "platform/datamanager/data_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "platform/datamanager/data_manager_impl.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -33,12 +35,10 @@ std::optional<std::string> LogicalName(std::string_view raw) {
     const std::size_t length = static_cast<unsigned char>(raw[0]);
     raw = raw.substr(1, std::min(length, raw.size() - 1));
   }
-  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
-  std::string name(raw);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  // NULs pad a name as blanks do (and are no name character).
+  std::string padded(raw);
+  std::replace(padded.begin(), padded.end(), '\0', ' ');
+  std::string name = text::UpperAscii(text::Trim(padded));
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DAT") == 0) name.resize(name.size() - 4);
   if (name.empty() || name.size() > 8) return std::nullopt;
   for (char c : name) {

@@ -19,12 +19,14 @@
 
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
-using testing::ScratchDir;
+using suite_testing::TempDir;
 using testing::Session;
 
 constexpr int kLength = 48;
@@ -109,7 +111,7 @@ Contents Scan(Session& s) {
 }
 
 TEST(DataManagerCrash, KilledWritersLeaveEveryCommittedWriteAndNothingHalfDone) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), CrashEntry());
   const ix::IndexFileSpec spec = testing::SpecOf(CrashEntry());
   Contents model;
@@ -161,7 +163,7 @@ TEST(DataManagerCrash, KilledWritersLeaveEveryCommittedWriteAndNothingHalfDone) 
         open_write.reset();
       }
     }
-    if (testing::ReadFile(dir.File("CRASH.JNL")).size() > 0) ++hot;
+    if (suite_testing::ReadFile(dir / "CRASH.JNL").size() > 0) ++hot;
 
     // Every other round the long-lived reader is first to meet the hot
     // journal, and rolls it back from a read.

@@ -16,15 +16,17 @@
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
-using testing::ReadFile;
-using testing::ScratchDir;
+using suite_testing::ReadFile;
+using suite_testing::TempDir;
 using testing::Session;
-using testing::WriteFile;
+using suite_testing::WriteFile;
 
 // 20-byte records: client (1-4) and job (5-8) make the unique key, the
 // group (9-11) a second key that repeats; the rest is payload.
@@ -63,7 +65,7 @@ class DataManagerTest : public ::testing::Test {
     ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
   }
   std::string Consistency() { return testing::CompareWithRebuild(dir_.path(), "JOBS", testing::SpecOf(JobEntry())); }
-  ScratchDir dir_;
+  TempDir dir_;
 };
 
 TEST_F(DataManagerTest, CreateGivesAnEmptyFileThatOpensWithItsRecordCount) {
@@ -89,12 +91,12 @@ TEST_F(DataManagerTest, DuplicateKeyWritesNothing) {
   auto s_owner = Open();
   Session& s = *s_owner;
   Insert(s, Rec("AAAA", "0001", "G1", "first"));
-  const std::string data = ReadFile(dir_.File("JOBS.DAT"));
-  const std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string data = ReadFile(dir_ / "JOBS.DAT");
+  const std::string index = ReadFile(dir_ / "JOBS.IDX");
   s.Buffer() = Rec("AAAA", "0001", "G2", "second");
   EXPECT_EQ(s.Op(kOpInsert), kStatusDuplicateKey);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")), data);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.IDX")), index);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT"), data);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.IDX"), index);
   // An update onto another record's key is refused the same way.
   Insert(s, Rec("BBBB", "0001", "G1"));
   s.Buffer() = Rec("AAAA", "0001", "G1");
@@ -110,11 +112,11 @@ TEST_F(DataManagerTest, DeletedRecordIsZeroedAndReusedBeforeTheFileGrows) {
   ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
   ASSERT_EQ(s.Position(), 2);
   ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(kLength, kLength), std::string(kLength, '\0'));
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").substr(kLength, kLength), std::string(kLength, '\0'));
   EXPECT_EQ(Consistency(), "");
   Insert(s, Rec("CCCC", "0009", "G2"));
   EXPECT_EQ(s.Position(), 2);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).size(), 3u * kLength);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").size(), 3u * kLength);
   Insert(s, Rec("CCCC", "0010", "G2"));
   EXPECT_EQ(s.Position(), 4);
   EXPECT_EQ(Consistency(), "");
@@ -180,7 +182,7 @@ TEST_F(DataManagerTest, ChangedRecordIsReportedUnderTheLock) {
   b.Buffer() = Rec("AAAA", "0001", "G1", "b1");
   EXPECT_EQ(b.Op(kOpUpdate), kStatusChanged);
   EXPECT_EQ(b.Op(kOpDelete), kStatusChanged);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(0, kLength), Rec("AAAA", "0001", "G1", "a1"));
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").substr(0, kLength), Rec("AAAA", "0001", "G1", "a1"));
   // Read again by position, then the write goes through.
   b.call().record_position = 1;
   ASSERT_EQ(b.Op(kOpGetByPosition), kStatusOk);
@@ -230,7 +232,7 @@ TEST_F(DataManagerTest, SavedPositionReadsTheRecordAndContinuesFromIt) {
 }
 
 TEST(DataManagerSearchKey, PositionsBeforeThePrefixAndReturnsItUpperCased) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), JobEntry(/*upper_case=*/true));
   Session s(dir.path(), "JOBS");
   ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
@@ -323,8 +325,8 @@ TEST_F(DataManagerTest, IndexFromTheWriterIsReadAsItIsAndKeptUp) {
     ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
   }
   ix::RebuildRequest request;
-  request.data_file = dir_.File("JOBS.DAT");
-  request.index_file = dir_.File("JOBS.IDX");
+  request.data_file = dir_ / "JOBS.DAT";
+  request.index_file = dir_ / "JOBS.IDX";
   request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
   request.work_dir = dir_.path() + "/";
   ix::RebuildIndex(request);
@@ -349,8 +351,8 @@ TEST_F(DataManagerTest, IndexRebuiltUnderAnOpenFileIsFollowed) {
   Session& s = *s_owner;
   for (int i = 0; i < 40; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
   ix::RebuildRequest request;
-  request.data_file = dir_.File("JOBS.DAT");
-  request.index_file = dir_.File("JOBS.IDX");
+  request.data_file = dir_ / "JOBS.DAT";
+  request.index_file = dir_ / "JOBS.IDX";
   request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
   request.work_dir = dir_.path() + "/";
   ix::RebuildIndex(request);  // a new index file under the old name
@@ -374,8 +376,8 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   Session& s = *s_owner;
     for (int i = 0; i < 200; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
   }
-  const std::string good_index = ReadFile(dir_.File("JOBS.IDX"));
-  const std::string good_data = ReadFile(dir_.File("JOBS.DAT"));
+  const std::string good_index = ReadFile(dir_ / "JOBS.IDX");
+  const std::string good_data = ReadFile(dir_ / "JOBS.DAT");
   struct Damage {
     const char* what;
     std::string index;
@@ -404,15 +406,15 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   cases.push_back({"data one record short", good_index, good_data.substr(0, good_data.size() - kLength)});
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
-    WriteFile(dir_.File("JOBS.IDX"), d.index);
-    WriteFile(dir_.File("JOBS.DAT"), d.data);
+    WriteFile(dir_ / "JOBS.IDX", d.index);
+    WriteFile(dir_ / "JOBS.DAT", d.data);
     Session s(dir_.path(), "JOBS");
     const int status = s.Op(kOpOpen);
     EXPECT_NE(status, kStatusOk);
     EXPECT_EQ(s.call().error_number, 0);
   }
-  WriteFile(dir_.File("JOBS.IDX"), good_index);
-  WriteFile(dir_.File("JOBS.DAT"), good_data);
+  WriteFile(dir_ / "JOBS.IDX", good_index);
+  WriteFile(dir_ / "JOBS.DAT", good_data);
   Session s(dir_.path(), "JOBS");
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
@@ -436,7 +438,7 @@ int RebuildDepth(int entries, int per_block) {
 TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
   for (int width : {124, 100, 83, 82, 61}) {
     SCOPED_TRACE("key width " + std::to_string(width));
-    ScratchDir dir;
+    TempDir dir;
     ix::XqidxDescription entry;
     entry.name = "WIDE";
     entry.record_length = width + 6;
@@ -464,7 +466,7 @@ TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
     EXPECT_EQ(again.call().record_position, 2 * kRun);  // the first took the empty record
     EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "WIDE", testing::SpecOf(entry)), "");
     const int per_block = 253 / (width + 2);
-    EXPECT_LE(ix::CheckIndexFile(dir.File("WIDE.IDX")).depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
+    EXPECT_LE(ix::CheckIndexFile(dir / "WIDE.IDX").depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
   }
 }
 
@@ -476,7 +478,7 @@ TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
     Session& s = *s_owner;
     for (int i = 0; i < 150; ++i) Insert(s, Rec("C" + std::to_string(100 + i), "0001", "G" + std::to_string(i % 4)));
   }
-  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string good = ReadFile(dir_ / "JOBS.IDX");
   const int width = testing::SpecOf(JobEntry()).key_width;
   // Where the record number of each leaf entry lies in the file.
   std::vector<std::size_t> fields;
@@ -493,7 +495,7 @@ TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
     return bad;
   };
   auto opens = [&](const std::string& index) {
-    WriteFile(dir_.File("JOBS.IDX"), index);
+    WriteFile(dir_ / "JOBS.IDX", index);
     Session s(dir_.path(), "JOBS");
     const int status = s.Op(kOpOpen);
     EXPECT_EQ(s.call().error_number, 0);
@@ -529,14 +531,14 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
       ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
     }
   }
-  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string good = ReadFile(dir_ / "JOBS.IDX");
   std::mt19937 rng(7);
   int opened = 0;
   for (int trial = 0; trial < 300; ++trial) {
     std::string bad = good;
     for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips)
       bad[rng() % bad.size()] = static_cast<char>(rng() & 0xFF);
-    WriteFile(dir_.File("JOBS.IDX"), bad);
+    WriteFile(dir_ / "JOBS.IDX", bad);
     Session s(dir_.path(), "JOBS");
     if (s.Op(kOpOpen) != kStatusOk) continue;
     ++opened;
@@ -554,7 +556,7 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
     s.Op(kOpGetEqual);
   }
   EXPECT_GT(opened, 0);
-  WriteFile(dir_.File("JOBS.IDX"), good);
+  WriteFile(dir_ / "JOBS.IDX", good);
 }
 
 // The change counter in the index header, as the file holds it.
@@ -588,7 +590,7 @@ TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
   int version = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    PutCounterInFile(dir_.File("JOBS.IDX"), c.start);
+    PutCounterInFile(dir_ / "JOBS.IDX", c.start);
     reader.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock at c.start
     writer.Buffer() = Rec("AAAA", "0001", "");
@@ -596,7 +598,7 @@ TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
     const std::string payload = "v" + std::to_string(++version);
     writer.Buffer() = Rec("AAAA", "0001", "G1", payload);
     ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
-    EXPECT_EQ(CounterInFile(dir_.File("JOBS.IDX")), c.after);
+    EXPECT_EQ(CounterInFile(dir_ / "JOBS.IDX"), c.after);
     reader.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
     EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));
@@ -616,12 +618,12 @@ TEST_F(DataManagerTest, IndexOfAnotherLayoutCopiedInPlaceIsAFatalError) {
   other.name = "OTHER";  // the same keys over longer records
   other.record_length = 2 * kLength;
   testing::CreateFile(dir_.path(), other);
-  const std::string own = ReadFile(dir_.File("JOBS.IDX"));
-  WriteFile(dir_.File("JOBS.IDX"), ReadFile(dir_.File("OTHER.IDX")));
+  const std::string own = ReadFile(dir_ / "JOBS.IDX");
+  WriteFile(dir_ / "JOBS.IDX", ReadFile(dir_ / "OTHER.IDX"));
   s.Buffer() = Rec("C7", "0001", "");
   s.Op(kOpGetEqual);
   EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
-  WriteFile(dir_.File("JOBS.IDX"), own);
+  WriteFile(dir_ / "JOBS.IDX", own);
   s.Buffer() = Rec("C7", "0001", "");
   EXPECT_EQ(s.Op(kOpGetEqual), kStatusOk);
   EXPECT_EQ(s.call().error_number, 0);
@@ -631,12 +633,12 @@ TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   auto s_owner = Open();
   Session& s = *s_owner;
   for (int i = 0; i < 50; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
-  std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  std::string index = ReadFile(dir_ / "JOBS.IDX");
   // Every tree block garbled, and the change counter moved (to another even
   // value) so that no cached block is trusted.
   for (std::size_t at = 256; at < index.size(); ++at) index[at] = static_cast<char>(at * 31);
   index[kHeaderChangeCounter] = static_cast<char>(index[kHeaderChangeCounter] + 2);
-  WriteFile(dir_.File("JOBS.IDX"), index);
+  WriteFile(dir_ / "JOBS.IDX", index);
   // A write always proves the header under the lock and meets the damage.
   s.Buffer() = Rec("C99", "0001", "G1");
   s.Op(kOpInsert);

@@ -1,6 +1,6 @@
-// Helpers for the DataManager tests: a scratch data directory, short calls,
-// a dictionary entry for a test file, and the comparison of an index with a
-// fresh rebuild of its data file.
+// Helpers for the DataManager tests: short calls, a dictionary entry for a
+// test file, and the comparison of an index with a fresh rebuild of its data
+// file. Directories and whole files come from testing/base.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +12,6 @@
 #include "platform/index/xqidx_record.h"
 
 namespace platform::datamanager::testing {
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 // A DataManager on one file, with the call's words kept between calls.
 class Session {

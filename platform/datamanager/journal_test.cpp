@@ -8,13 +8,15 @@
 
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/file_io.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
-using testing::ReadFile;
-using testing::ScratchDir;
-using testing::WriteFile;
+using suite_testing::ReadFile;
+using suite_testing::TempDir;
+using suite_testing::WriteFile;
 
 JournalContent Sample() {
   JournalContent c;
@@ -44,40 +46,40 @@ TEST(Journal, OnlyACompleteIntactJournalDecodes) {
 }
 
 TEST(Journal, RollBackRestoresBytesAndLengthsAndEmptiesIt) {
-  ScratchDir dir;
-  WriteFile(dir.File("F.DAT"), std::string(30, 'o'));
-  WriteFile(dir.File("F.IDX"), std::string(512, 'o'));
-  const std::string data_before = ReadFile(dir.File("F.DAT"));
+  TempDir dir;
+  WriteFile(dir / "F.DAT", std::string(30, 'o'));
+  WriteFile(dir / "F.IDX", std::string(512, 'o'));
+  const std::string data_before = ReadFile(dir / "F.DAT");
   // A write that changed both files and made them longer.
   JournalContent c;
   c.data_length = 30;
   c.index_length = 512;
   c.pages.push_back(JournalPage{JournalTarget::kData, 10, std::string(10, 'o')});
   c.pages.push_back(JournalPage{JournalTarget::kIndex, 256, std::string(256, 'o')});
-  WriteFile(dir.File("F.JNL"), EncodeJournal(c));
+  WriteFile(dir / "F.JNL", EncodeJournal(c));
   std::string changed = data_before;
   changed.replace(10, 10, "NEWNEWNEW!");
-  WriteFile(dir.File("F.DAT"), changed + "appended");
-  WriteFile(dir.File("F.IDX"), std::string(256, 'o') + std::string(256, 'N') + std::string(256, 'A'));
+  WriteFile(dir / "F.DAT", changed + "appended");
+  WriteFile(dir / "F.IDX", std::string(256, 'o') + std::string(256, 'N') + std::string(256, 'A'));
 
-  Fd dat = OpenReadWrite(dir.File("F.DAT"));
-  Fd idx = OpenReadWrite(dir.File("F.IDX"));
-  ASSERT_TRUE(JournalMayBeHot(dir.File("F.JNL")));
+  Fd dat = OpenReadWrite(dir / "F.DAT");
+  Fd idx = OpenReadWrite(dir / "F.IDX");
+  ASSERT_TRUE(JournalMayBeHot(dir / "F.JNL"));
   int hooks = 0;
-  EXPECT_TRUE(RollBackJournal(dir.File("F.JNL"), dat.get(), idx.get(), true, [&] { ++hooks; }));
+  EXPECT_TRUE(RollBackJournal(dir / "F.JNL", dat.get(), idx.get(), true, [&] { ++hooks; }));
   EXPECT_EQ(hooks, 1);
-  EXPECT_EQ(ReadFile(dir.File("F.DAT")), data_before);
-  EXPECT_EQ(ReadFile(dir.File("F.IDX")), std::string(512, 'o'));
-  EXPECT_FALSE(JournalMayBeHot(dir.File("F.JNL")));
+  EXPECT_EQ(ReadFile(dir / "F.DAT"), data_before);
+  EXPECT_EQ(ReadFile(dir / "F.IDX"), std::string(512, 'o'));
+  EXPECT_FALSE(JournalMayBeHot(dir / "F.JNL"));
 
   // An incomplete journal was written before any file changed: it is only
   // emptied.
   const std::string half = EncodeJournal(c).substr(0, 40);
-  WriteFile(dir.File("F.JNL"), half);
-  WriteFile(dir.File("F.DAT"), changed);
-  EXPECT_FALSE(RollBackJournal(dir.File("F.JNL"), dat.get(), idx.get(), false));
-  EXPECT_EQ(ReadFile(dir.File("F.DAT")), changed);
-  EXPECT_FALSE(JournalMayBeHot(dir.File("F.JNL")));
+  WriteFile(dir / "F.JNL", half);
+  WriteFile(dir / "F.DAT", changed);
+  EXPECT_FALSE(RollBackJournal(dir / "F.JNL", dat.get(), idx.get(), false));
+  EXPECT_EQ(ReadFile(dir / "F.DAT"), changed);
+  EXPECT_FALSE(JournalMayBeHot(dir / "F.JNL"));
 }
 
 }  // namespace

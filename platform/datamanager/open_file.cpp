@@ -13,6 +13,7 @@
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -136,8 +137,7 @@ std::optional<std::string> DataManager::Impl::DictionaryEntry(const std::string&
     return std::nullopt;
   }
   std::string record(static_cast<std::size_t>(dict->record_length), ' ');
-  std::string padded = name;
-  padded.resize(8, ' ');
+  const std::string padded = text::PadOrCut(name, 8);
   record.replace(0, std::min<std::size_t>(8, record.size()), padded, 0, std::min<std::size_t>(8, record.size()));
   const std::string key = KeyText(*dict, 0, record);
   AccessScope scope(*dict);

@@ -8,6 +8,7 @@
 
 #include "platform/index/index_format.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -244,13 +245,10 @@ void DataManager::Impl::GetPosition(OpenFile& f, DataManagerCall& call) {
 void DataManager::Impl::PositionBySearchKey(OpenFile& f, DataManagerCall& call) {
   if (!CheckKeyNumber(f, call)) return;
   const std::string& prefix = f.spec.keys[call.key_number].prefix;
+  // Blanks and NULs that pad the caller's buffer are no part of the key.
   std::string key = call.search_key;
-  while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.pop_back();
-  if (f.spec.upper_case) {
-    for (char& c : key) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  key.erase(key.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  if (f.spec.upper_case) text::UpperAsciiInPlace(key);
   const std::size_t room = static_cast<std::size_t>(f.width) - prefix.size();
   if (key.size() > room) key.resize(room);
   call.search_key = key;
