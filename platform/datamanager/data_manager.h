@@ -71,8 +71,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/program_error.h"
 
@@ -154,9 +156,17 @@ class DataManager {
     // How long an operation waits for a file another process holds with op 19
     // before it answers kStatusFileHeld; op 19 waits as long for its hold.
     int hold_wait_ms = 10000;
-    // Sync journal and files to the disk on every write (off only for tests
-    // that need no durability against power loss).
+    // Sync the journal to the disk on every write, and the files when the
+    // journal starts again (off only for tests that need no durability
+    // against power loss).
     bool sync = true;
+    // How far the journal grows before the pair is synced to the disk and
+    // the journal starts again from its beginning.
+    std::uint32_t journal_bytes = 1u << 20;
+    // Fault tests only: called at each step of a write's commit and of a
+    // recovery, by the step's name, so that a test can end the process at
+    // that instant.
+    std::function<void(std::string_view step)> fault_point = {};
   };
   explicit DataManager(Options options);
   ~DataManager();

@@ -18,6 +18,7 @@
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/datamanager/journal.h"
 #include "platform/datamanager/key_tree.h"
 #include "platform/datamanager/open_file.h"
 #include "platform/index/index_format.h"
@@ -37,6 +38,11 @@ inline bool AllZero(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
 
+// What an operation needs of the journal: a read only the counter's word
+// that no write died half done; an open also whether the journal was written
+// before this boot; a write also where its record goes.
+enum class JournalUse { kRead, kOpen, kWrite };
+
 inline std::int64_t MonotonicMs() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
@@ -52,11 +58,14 @@ struct DataManager::Impl {
   using EntryTarget = datamanager::EntryTarget;
   using Fd = datamanager::Fd;
   using IndexStore = datamanager::IndexStore;
+  using JournalRecord = datamanager::JournalRecord;
+  using JournalUse = datamanager::JournalUse;
   using LockMode = datamanager::LockMode;
   using OpenFile = datamanager::OpenFile;
   using ReadState = datamanager::ReadState;
 
   Options options;
+  datamanager::BootId boot_id = datamanager::CurrentBootId();
   std::map<int, std::unique_ptr<OpenFile>> files;
   std::map<std::string, Fd> holds;       // op 19: name -> descriptor with the hold
   std::map<int, std::string> spare_buffers;  // for numbers not open
@@ -68,7 +77,8 @@ struct DataManager::Impl {
   void DispatchOnFile(OpenFile& f, DataManagerCall& call);
 
   // The lock of each operation (operation_lock.cpp).
-  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status);
+  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead);
+  void ProveCaches(OpenFile& f);
   bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
   void CheckSameLayout(OpenFile& f);
   static std::string LayoutBytes(const unsigned char* header);
@@ -115,7 +125,9 @@ struct DataManager::Impl {
   void Step(OpenFile& f, DataManagerCall& call, bool forward);
   static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s);
   static void Restore(OpenFile& f, DataManagerCall& call, const ReadState& s);
-  static bool CachesCurrent(OpenFile& f);
+  bool CachesCurrent(OpenFile& f);
+  bool CachesStillProved(OpenFile& f);
+  void ForgetRead(OpenFile& f, DataManagerCall& call);
   template <typename Op>
   bool ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op op);
   void Read(OpenFile& f, DataManagerCall& call);
@@ -126,8 +138,20 @@ struct DataManager::Impl {
   void PositionBySearchKey(OpenFile& f, DataManagerCall& call);
   void ReturnKey(OpenFile& f, DataManagerCall& call);
 
-  // Writes and their journalled commit (write_ops.cpp).
-  void Commit(OpenFile& f, std::uint32_t record_count_before);
+  // The journal: a writer's place in it, the replay after a crash, a
+  // reader's catch-up (journal_protocol.cpp).
+  void Fault(const char* step) const;
+  bool OpenJournal(OpenFile& f, bool create);
+  void SyncPair(OpenFile& f, std::uint64_t counter);
+  std::size_t ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record);
+  void InspectJournal(OpenFile& f, JournalUse use);
+  void Recover(OpenFile& f, std::uint64_t from);
+  void SettleJournal(OpenFile& f);
+  bool CatchUp(OpenFile& f, std::uint64_t target);
+  bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);
+
+  // Writes and their commit (write_ops.cpp).
+  void Commit(OpenFile& f);
   void Insert(OpenFile& f, DataManagerCall& call);
   bool StoredUnchanged(OpenFile& f, DataManagerCall& call);
   void Update(OpenFile& f, DataManagerCall& call);

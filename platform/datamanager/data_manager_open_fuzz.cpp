@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string records;
   for (int i = 0; i < 8; ++i) records += "REC" + std::to_string(i) + std::string(16, ' ');
   Write(dir + "/FUZZ.DAT", records);
-  DataManager dm(DataManager::Options{dir, 100, false});
+  DataManager::Options options;
+  options.data_dir = dir;
+  options.hold_wait_ms = 100;
+  options.sync = false;
+  DataManager dm(options);
   DataManagerCall call;
   call.file_name = "FUZZ";
   call.op = kOpOpen;

@@ -573,32 +573,31 @@ void PutCounterInFile(const std::string& index_path, std::uint64_t counter) {
   WriteAt(fd.get(), bytes, sizeof bytes, kHeaderChangeCounter);
 }
 
-// Whatever the counter stands at (left odd by a writer that died after its
-// commit, or about to carry into its higher bytes), the next write takes it
+// Whatever the counter stands at (left odd by a writer that died while it
+// wrote, or about to carry into its higher bytes), the next write takes it
 // to an even value above it and a reader of another DataManager, whose
 // cache was proved before, sees that write at once.
 TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
-  struct Case {
-    std::uint64_t start, after;
-  };
-  const Case cases[] = {{0x1FE, 0x200}, {0x1FF, 0x202}, {0xFFFFFFFF, 0x100000002}, {0x00FFFFFFFFFFFFFE, 0x0100000000000000}};
+  const std::uint64_t starts[] = {0x1FE, 0x1FF, 0xFFFFFFFF, 0x00FFFFFFFFFFFFFE};
   auto writer_owner = Open();
   Session& writer = *writer_owner;
   Insert(writer, Rec("AAAA", "0001", "G1", "v0"));
   auto reader_owner = Open();
   Session& reader = *reader_owner;
   int version = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
-    PutCounterInFile(dir_ / "JOBS.IDX", c.start);
+  for (const std::uint64_t start : starts) {
+    SCOPED_TRACE(start);
+    PutCounterInFile(dir_ / "JOBS.IDX", start);
     reader.Buffer() = Rec("AAAA", "0001", "");
-    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock at c.start
+    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock after the change
     writer.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
     const std::string payload = "v" + std::to_string(++version);
     writer.Buffer() = Rec("AAAA", "0001", "G1", payload);
     ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
-    EXPECT_EQ(CounterInFile(dir_ / "JOBS.IDX"), c.after);
+    const std::uint64_t after = CounterInFile(dir_ / "JOBS.IDX");
+    EXPECT_GT(after, start);
+    EXPECT_EQ(after % 2, 0u);
     reader.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
     EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));

@@ -12,8 +12,20 @@
 
 namespace platform::datamanager::testing {
 
+namespace {
+DataManager::Options SessionOptions(const std::string& dir, bool sync, int hold_wait_ms) {
+  DataManager::Options options;
+  options.data_dir = dir;
+  options.sync = sync;
+  options.hold_wait_ms = hold_wait_ms;
+  return options;
+}
+}  // namespace
+
 Session::Session(const std::string& dir, const std::string& name, bool sync, int hold_wait_ms)
-    : dm_(DataManager::Options{dir, hold_wait_ms, sync}) {
+    : Session(SessionOptions(dir, sync, hold_wait_ms), name) {}
+
+Session::Session(DataManager::Options options, const std::string& name) : dm_(std::move(options)) {
   call_.file_name = name;
 }
 

@@ -17,6 +17,7 @@ namespace platform::datamanager::testing {
 class Session {
  public:
   Session(const std::string& dir, const std::string& name, bool sync = false, int hold_wait_ms = 2000);
+  Session(DataManager::Options options, const std::string& name);
   DataManager& dm() { return dm_; }
   DataManagerCall& call() { return call_; }
   // Runs op on the file; returns the status (error_number is checked by the

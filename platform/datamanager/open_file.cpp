@@ -8,7 +8,6 @@
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
-#include "platform/datamanager/journal.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
@@ -83,7 +82,7 @@ int DataManager::Impl::OpenPair(const std::string& name, bool upper_case, std::u
 int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& scope) {
   OpenFile* f = &file;
   int status = 0;
-  if (!Enter(*f, LockMode::kShared, scope, status)) return status;
+  if (!Enter(*f, LockMode::kShared, scope, status, JournalUse::kOpen)) return status;
   f->store.LoadAll();
   const unsigned char* h = f->store.Header();
   auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));
@@ -253,7 +252,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   Fd dat = OpenReadWrite(dat_path, true);
   if (!dat.valid()) ThrowIo("create data file", errno);
   const bool check_hold = holds.count(name) == 0;
-  if (!AcquireAccess(dat.get(), LockMode::kExclusive, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
+  if (!AcquireAccess(dat.get(), LockMode::kWrite, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
   struct Release {
     int fd;
     ~Release() {
@@ -263,8 +262,10 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
       }
     }
   } release{dat.get()};
-  // A journal of the old file must not be applied to the new one.
-  if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) ClearJournal(jnl.get(), options.sync);
+  LockFilesForChange(dat.get());
+  // A journal of the old file is no journal of the new one (it names the
+  // old index besides).
+  if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) Truncate(jnl.get(), 0);
   // Readers of the old index on this host drop their caches at once.
   if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && FileSize(old_index.get()) >= kBlockSize)
     AnnounceChange(old_index.get());
@@ -287,6 +288,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
 // Closing a file also ends this DataManager's hold on it.
 void DataManager::Impl::Close(DataManagerCall& call) {
   if (OpenFile* f = Find(call, LogicalName(call.file_name))) {
+    SettleJournal(*f);
     const std::string name = f->name;
     if (holds.count(name)) {
       try {
@@ -304,6 +306,7 @@ void DataManager::Impl::Close(DataManagerCall& call) {
 }
 
 void DataManager::Impl::Reset() {
+  for (auto& [number, f] : files) SettleJournal(*f);
   files.clear();
   while (!holds.empty()) {
     const std::string name = holds.begin()->first;

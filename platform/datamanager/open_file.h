@@ -31,9 +31,9 @@ FileId IdOfFd(int fd);
 // The id of the file now at path; the given id when it cannot be told.
 FileId IdOfPath(const std::string& path, const FileId& otherwise);
 
+// A data record a write puts into the file.
 struct PendingRecord {
   std::uint32_t number;
-  std::string original;  // empty when the record is new
   std::string bytes;
 };
 
@@ -94,8 +94,26 @@ struct OpenFile {
   int hint_index = 0;
   std::uint64_t hint_serial = ~0ULL;
 
+  // The journal: a writer's view of it, read under the writer byte (or left
+  // by this process's own last write while the index header still shows
+  // that write): whether the next record may follow the chain at
+  // journal_end with journal_salt, or the chain must start again; and
+  // whether the journal must be replayed first.
+  bool journal_appends = false;
+  bool journal_replay = false;
+  std::uint64_t replay_from = 0;  // the counter whose record the replay starts at
+  std::uint64_t journal_salt = 0;
+  std::uint32_t journal_end = 0;
+  std::uint64_t journal_counter = 1;  // odd: nothing left by this process
+  FileId jnl_id;
+  // The change counter under which this process last synced the pair to
+  // the disk (odd: none), and whether it wrote since it settled the journal.
+  std::uint64_t durable_counter = 1;
+  bool wrote = false;
+
   // Scratch for one operation.
   std::string scratch;
+  std::string journal_bytes;
   ReadState saved;
   std::vector<PendingRecord> pending;
 };

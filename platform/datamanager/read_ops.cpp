@@ -130,18 +130,42 @@ void DataManager::Impl::Restore(OpenFile& f, DataManagerCall& call, const ReadSt
   call.key_buffer = s.key_buffer;
 }
 
-// Whether the caches still stand for the file, without the lock.
+// Whether the caches may serve a read without the lock. They may while the
+// index header's change state is the one they were proved under; when a
+// write has moved it on since, once the journal's records of the writes in
+// between are in them; and while a write is being put into the files (the
+// counter one above), for what they hold already: whatever the read has to
+// load then is proved afterwards (CachesStillProved) and the read goes to
+// the lock.
 bool DataManager::Impl::CachesCurrent(OpenFile& f) {
   if (MonotonicMs() - f.proved_ms > kTrustReplaceMs) return false;
   if (f.signal.usable()) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
     std::uint64_t counter = 0;
     bool held = true;
-    return f.signal_valid && !f.store.InTransaction() && f.signal.Read(counter, held) && counter == f.signal_seen &&
-           !held;
+    if (!f.signal_valid || f.store.InTransaction() || !f.signal.Read(counter, held) || held) return false;
+    if (counter == f.signal_seen || counter == f.signal_seen + 1) return true;
+    if ((counter & 1) || !CatchUp(f, counter)) {
+      f.signal_valid = false;
+      return false;
+    }
+    f.signal_seen = counter;
+    return true;
   }
   if (f.signal.network()) return false;
   return f.store.StillCurrent();
+}
+
+// After a read without the lock that had to load blocks or records: whether
+// no write ran meanwhile, so that what it loaded is of the proved state.
+bool DataManager::Impl::CachesStillProved(OpenFile& f) {
+  if (f.signal.usable()) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    std::uint64_t counter = 0;
+    bool held = true;
+    return f.signal_valid && f.signal.Read(counter, held) && !held && counter == f.signal_seen;
+  }
+  return CachesCurrent(f);
 }
 
 // A read without any lock, from the caches, when the index header proves
@@ -156,24 +180,29 @@ bool DataManager::Impl::ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op o
   try {
     op();
   } catch (const ProgramError& e) {
-    // Met a write (or a rollback shortening the files) half done; under
-    // the lock the read either succeeds or meets the fault for real.
+    // Met a write half done; under the lock the read either succeeds or
+    // meets the fault for real.
     if (e.number() != kErrorIndexCorrupt && e.number() != kErrorDataManagerIo) throw;
-    Restore(f, call, f.saved);
-    call.status = kStatusOk;
-    f.store.Drop();
-    f.signal_valid = false;
+    ForgetRead(f, call);
+    f.store.Drop();  // the files may be shorter than the caches think
     return false;
   }
   const bool loaded = f.store.TakeLoads() + f.records.TakeLoads() > 0;
-  if (loaded && !CachesCurrent(f)) {
-    Restore(f, call, f.saved);
-    call.status = kStatusOk;
-    f.store.Drop();
-    f.signal_valid = false;
+  if (loaded && !CachesStillProved(f)) {
+    ForgetRead(f, call);
     return false;
   }
   return true;
+}
+
+// Undoes a read without the lock that met a write: its effects on the
+// position and buffers, and what it loaded (the rest of the caches stands).
+void DataManager::Impl::ForgetRead(OpenFile& f, DataManagerCall& call) {
+  Restore(f, call, f.saved);
+  call.status = kStatusOk;
+  f.store.ForgetLoads();
+  f.records.ForgetLoads();
+  f.signal_valid = false;
 }
 
 void DataManager::Impl::Read(OpenFile& f, DataManagerCall& call) {
