@@ -38,10 +38,9 @@ inline bool AllZero(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
 
-// What an operation needs of the journal: a read only the counter's word
-// that no write died half done; an open also whether the journal was written
-// before this boot; a write also where its record goes.
-enum class JournalUse { kRead, kOpen, kWrite };
+// What an operation needs of the journal: a read, that no committed write is
+// left unfinished; a write, besides, where its record goes.
+enum class JournalUse { kRead, kWrite };
 
 inline std::int64_t MonotonicMs() {
   struct timespec ts;
@@ -143,9 +142,10 @@ struct DataManager::Impl {
   void Fault(const char* step) const;
   bool OpenJournal(OpenFile& f, bool create);
   void SyncPair(OpenFile& f, std::uint64_t counter);
-  std::size_t ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record);
+  std::size_t ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record, std::size_t expected);
+  bool RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt);
   void InspectJournal(OpenFile& f, JournalUse use);
-  void Recover(OpenFile& f, std::uint64_t from);
+  void Recover(OpenFile& f);
   void SettleJournal(OpenFile& f);
   bool CatchUp(OpenFile& f, std::uint64_t target);
   bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);

@@ -37,8 +37,10 @@ namespace {
 // How many journal records a reader takes to catch up before it rather
 // reads its caches again.
 constexpr int kMostCaughtUp = 64;
-// The first read of a record takes this many bytes (most records fit).
+// The first read of a record takes this many bytes (most records fit); a
+// look for one that may not be there, fewer.
 constexpr std::size_t kRecordRead = 8192;
+constexpr std::size_t kRecordPeek = 512;
 
 std::uint64_t CounterOf(const unsigned char* header) { return LoadU64(header + kHeaderChangeCounter); }
 std::uint32_t JournalEndOf(const unsigned char* header) { return LoadU32(header + kHeaderJournalEnd); }
@@ -78,9 +80,12 @@ void DataManager::Impl::SyncPair(OpenFile& f, std::uint64_t counter) {
 }
 
 // The record of the journal at `offset`; its size, 0 when there is none.
-std::size_t DataManager::Impl::ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record) {
+// The first read takes `expected` bytes (the rest, when the record is
+// longer).
+std::size_t DataManager::Impl::ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record,
+                                                std::size_t expected) {
   std::string& bytes = f.journal_bytes;
-  bytes.resize(kRecordRead);
+  bytes.resize(expected);
   bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), offset));
   std::size_t needed = 0;
   std::size_t size = DecodeJournalRecord(bytes, record, &needed);
@@ -92,29 +97,39 @@ std::size_t DataManager::Impl::ReadJournalRecord(OpenFile& f, std::uint32_t offs
   return size;
 }
 
-// Under the lock, with the header read: what the journal asks before this
-// operation (see the invariants above). Readers look only at the counter,
-// except at open and on network file systems, where no page cache shows
-// another host's torn write.
+// Whether the journal holds, at `offset`, a whole record of its chain made
+// on the state under `counter`: a write committed whose writer died before
+// the files had all of it.
+bool DataManager::Impl::RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt) {
+  JournalRecord record;
+  return ReadJournalRecord(f, offset, record, kRecordPeek) != 0 && record.salt == salt && record.before == counter &&
+         SameFiles(f, record.data_inode, record.index_inode);
+}
+
+// Under the lock, with the header read: what the journal asks of this
+// operation. A write whose record is whole in the journal is committed, and
+// the first process to take the lock after its writer died completes it
+// (a torn counter, or a record past the state the files hold); so is every
+// record written before this host's boot. A writer learns besides where its
+// record goes: after the chain when the chain ends at the files' state,
+// else at the start of a new chain.
 void DataManager::Impl::InspectJournal(OpenFile& f, JournalUse use) {
   const unsigned char* h = f.store.Header();
   const std::uint64_t counter = CounterOf(h);
   const std::uint32_t end = JournalEndOf(h);
-  const bool network = f.signal.network();
   f.journal_replay = false;
   f.journal_appends = false;
   if (counter & 1) {
     f.journal_replay = true;
-    f.replay_from = counter - 1;
-    return;
-  }
-  if (use == JournalUse::kRead && !network) return;
-  if (use == JournalUse::kWrite && counter == f.journal_counter && end == f.journal_end && end != 0 && !network &&
-      OpenJournal(f, false)) {
-    f.journal_appends = true;  // this process's own write is the last one
     return;
   }
   if (!OpenJournal(f, false)) return;
+  if (use == JournalUse::kWrite && counter == f.journal_counter && end == f.journal_end && end != 0) {
+    // This process's own write is the last one the files hold.
+    f.journal_replay = RecordFollows(f, end, counter, f.journal_salt);
+    f.journal_appends = !f.journal_replay;
+    return;
+  }
   JournalHeader header;
   std::string bytes(kJournalHeaderSize, '\0');
   bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), 0));
@@ -123,18 +138,13 @@ void DataManager::Impl::InspectJournal(OpenFile& f, JournalUse use) {
     // Written before this host's boot, or by another host: what the disk
     // holds of the pair may lack any of its records.
     f.journal_replay = true;
-    f.replay_from = header.start_counter;
     return;
   }
-  const std::uint32_t next = end == 0 ? kJournalHeaderSize : end;
-  if (network) {
-    JournalRecord record;
-    if (ReadJournalRecord(f, next, record) != 0 && record.salt == header.salt && record.before == counter &&
-        SameFiles(f, record.data_inode, record.index_inode)) {
-      f.journal_replay = true;
-      f.replay_from = counter;
-      return;
-    }
+  // A chain that starts from the files' state has its first record unapplied.
+  const std::uint32_t next = header.start_counter == counter ? kJournalHeaderSize : end;
+  if (next >= kJournalHeaderSize && RecordFollows(f, next, counter, header.salt)) {
+    f.journal_replay = true;
+    return;
   }
   if (use != JournalUse::kWrite || end < kJournalHeaderSize + kJournalTrailerSize) return;
   JournalTrailer trailer;
@@ -146,33 +156,28 @@ void DataManager::Impl::InspectJournal(OpenFile& f, JournalUse use) {
     f.journal_salt = header.salt;
     f.journal_end = end;
     f.journal_counter = counter;
-    return;
   }
-  // The files do not end where the header says the journal does: a write
-  // that started the journal again died before the files had it.
-  f.journal_replay = true;
-  f.replay_from = counter;
 }
 
 // With the writer byte and the files locked for change: puts the journal's
-// records from the one made on state `from` back into the files, then syncs
-// the pair, moves the counter to a value no reader has seen and empties the
+// chain back into the files, in order (the pair holds the chain's start
+// state in every page the chain does not name, and the chain's pages over
+// any later state end at the state after its last record), then syncs the
+// pair, moves the counter to a value no reader has seen and empties the
 // journal (the next write starts it again). The counter is odd throughout,
-// so that no reader takes a state half put back for a settled one.
-void DataManager::Impl::Recover(OpenFile& f, std::uint64_t from) {
+// so that no reader takes a state half put back for a settled one, and a
+// replay cut short is done again whole by the next process.
+void DataManager::Impl::Recover(OpenFile& f) {
   const int idx = f.idx.get();
   const std::uint64_t live = ReadChangeCounter(idx);
   JournalChain chain;
   if (OpenJournal(f, false)) chain = ReadJournalChain(f.jnl.get());
-  const bool ours = chain.header_valid && SameFiles(f, chain.header.data_inode, chain.header.index_inode);
-  auto first = chain.records.begin();
-  while (ours && first != chain.records.end() && first->before != from) ++first;
-  if (!ours) first = chain.records.end();
+  if (!chain.header_valid || !SameFiles(f, chain.header.data_inode, chain.header.index_inode)) chain.records.clear();
   const std::uint64_t highest = chain.records.empty() ? live : std::max(live, chain.records.back().after);
   const std::uint64_t odd = RunningCounter(highest);
   MoveCounterToOdd(idx, live, odd);
   Fault("recovering");
-  for (auto r = first; r != chain.records.end(); ++r) {
+  for (auto r = chain.records.begin(); r != chain.records.end(); ++r) {
     for (JournalPage& page : r->pages) {
       if (page.kind == PageKind::kIndexBlock) {
         if (page.bytes.size() != kBlockSize) throw ProgramError(kErrorJournal, "journal block of a wrong size");
@@ -242,11 +247,11 @@ bool DataManager::Impl::CatchUp(OpenFile& f, std::uint64_t target) {
   JournalRecord record;
   for (int n = 0; counter != target; ++n) {
     if (n == kMostCaughtUp || counter > target) return false;
-    std::size_t size = ReadJournalRecord(f, at, record);
+    std::size_t size = ReadJournalRecord(f, at, record, kRecordRead);
     if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) {
       // The journal may have started again right after the state held.
       at = kJournalHeaderSize;
-      size = ReadJournalRecord(f, at, record);
+      size = ReadJournalRecord(f, at, record, kRecordRead);
       if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) return false;
     }
     if (!InstallJournalRecord(f, record)) return false;

@@ -82,7 +82,7 @@ int DataManager::Impl::OpenPair(const std::string& name, bool upper_case, std::u
 int DataManager::Impl::CheckPair(OpenFile& file, bool upper_case, AccessScope& scope) {
   OpenFile* f = &file;
   int status = 0;
-  if (!Enter(*f, LockMode::kShared, scope, status, JournalUse::kOpen)) return status;
+  if (!Enter(*f, LockMode::kShared, scope, status)) return status;
   f->store.LoadAll();
   const unsigned char* h = f->store.Header();
   auto header = ix::DecodeIndexHeader(AsView(h, kBlockSize));

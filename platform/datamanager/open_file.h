@@ -101,7 +101,6 @@ struct OpenFile {
   // whether the journal must be replayed first.
   bool journal_appends = false;
   bool journal_replay = false;
-  std::uint64_t replay_from = 0;  // the counter whose record the replay starts at
   std::uint64_t journal_salt = 0;
   std::uint32_t journal_end = 0;
   std::uint64_t journal_counter = 1;  // odd: nothing left by this process

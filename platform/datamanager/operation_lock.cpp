@@ -51,7 +51,7 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     }
     if (f.journal_replay) {
       LockFilesForChange(f.dat.get());
-      Recover(f, f.replay_from);
+      Recover(f);
       UnlockFilesForChange(f.dat.get());
     }
     if (mode == LockMode::kShared) {
