@@ -25,7 +25,6 @@
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/index_store.h"
-#include "platform/datamanager/journal.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 
@@ -352,13 +351,7 @@ void LoseThePower(const std::string& dir, std::mt19937& rng) {
     if (rng() % 2) disk.resize(synced.size(), '\0');
     WriteFile(dir + "/CRASH." + name, disk);
   }
-  std::string journal = ReadFile(dir + "/CRASH.JNL");
-  JournalHeader header;
-  if (DecodeJournalHeader(journal, header)) {
-    header.boot[0] ^= 0xFF;
-    journal.replace(0, kJournalHeaderSize, EncodeJournalHeader(header));
-    WriteFile(dir + "/CRASH.JNL", journal);
-  }
+  testing::PretendARebootSince(dir + "/CRASH.JNL");
 }
 
 // Every other round the writer dies right after its record is synced, and a

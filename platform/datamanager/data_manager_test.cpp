@@ -12,6 +12,7 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/datamanager/journal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
@@ -602,6 +603,104 @@ TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
     ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
     EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));
   }
+  EXPECT_EQ(Consistency(), "");
+}
+
+// A write of another process tells this one's caches what it changed: the
+// blocks and records it did not change are not read again. Here the files
+// under them are garbled behind the DataManager's back after the write (the
+// header left as it is): the reader still answers from what it held, and
+// takes the changed record as written.
+TEST_F(DataManagerTest, AnotherProcessesWriteChangesOnlyWhatItWroteInTheCache) {
+  auto writer_owner = Open();
+  Session& writer = *writer_owner;
+  for (int i = 0; i < 60; ++i) Insert(writer, Rec("C" + std::to_string(100 + i), "0001", "G1", "old"));
+  auto reader_owner = Open();
+  Session& reader = *reader_owner;
+  auto get = [&](const std::string& client) {
+    reader.Buffer() = Rec(client, "0001", "");
+    EXPECT_EQ(reader.Op(kOpGetEqual), kStatusOk) << client;
+    EXPECT_EQ(reader.call().error_number, 0) << client;
+    return reader.Buffer();
+  };
+  get("C110");
+  get("C150");
+  writer.Buffer() = Rec("C150", "0001", "");
+  ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
+  writer.Buffer() = Rec("C150", "0001", "G1", "new");
+  ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
+  const std::string data = ReadFile(dir_ / "JOBS.DAT");
+  const std::string index = ReadFile(dir_ / "JOBS.IDX");
+  std::string garbled_data = data, garbled_index = index;
+  for (std::size_t at = 0; at < data.size(); ++at) {
+    if (at % kLength >= 11) garbled_data[at] = 'x';  // every payload
+  }
+  for (std::size_t at = kBlockSize; at < index.size(); ++at) garbled_index[at] = static_cast<char>(at * 7);
+  WriteFile(dir_ / "JOBS.DAT", garbled_data);
+  WriteFile(dir_ / "JOBS.IDX", garbled_index);
+  EXPECT_EQ(get("C110"), Rec("C110", "0001", "G1", "old"));
+  EXPECT_EQ(get("C150"), Rec("C150", "0001", "G1", "new"));
+  WriteFile(dir_ / "JOBS.DAT", data);
+  WriteFile(dir_ / "JOBS.IDX", index);
+}
+
+// When the journal no longer holds the writes since the reader's caches
+// were proved (it started again twice), the reader reads the files again.
+TEST_F(DataManagerTest, ReaderReadsTheFilesAgainWhenTheJournalLostTheWritesSince) {
+  DataManager::Options short_journal;
+  short_journal.data_dir = dir_.path();
+  short_journal.sync = false;
+  short_journal.journal_bytes = 1;  // every write starts the journal again
+  Session writer(short_journal, "JOBS");
+  ASSERT_EQ(writer.Op(kOpOpen), kStatusOk);
+  for (int i = 0; i < 20; ++i) Insert(writer, Rec("C" + std::to_string(100 + i), "0001", "G1", "v0"));
+  auto reader_owner = Open();
+  Session& reader = *reader_owner;
+  reader.Buffer() = Rec("C105", "0001", "");
+  ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
+  for (const char* payload : {"v1", "v2"}) {
+    writer.Buffer() = Rec("C105", "0001", "");
+    ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
+    writer.Buffer() = Rec("C105", "0001", "G1", payload);
+    ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
+  }
+  reader.Buffer() = Rec("C105", "0001", "");
+  ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
+  EXPECT_EQ(reader.Buffer(), Rec("C105", "0001", "G1", "v2"));
+  EXPECT_EQ(Consistency(), "");
+}
+
+// A journal names the pair it was written for. After the index is rebuilt
+// and renamed over the old one, a journal left from before (here made to
+// look as if the host had booted since, which asks for it to be replayed)
+// is not put into the new index.
+TEST_F(DataManagerTest, JournalOfReplacedFilesIsNeverReplayed) {
+  {
+    auto s_owner = Open();
+    for (int i = 0; i < 40; ++i) Insert(*s_owner, Rec("C" + std::to_string(i), "0001", "G" + std::to_string(i % 3)));
+  }
+  // A journal that holds a few of the blocks only.
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 40; i += 13) {
+    s.Buffer() = Rec("C" + std::to_string(i), "0001", "");
+    ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+    s.Buffer() = Rec("C" + std::to_string(i), "0001", "G7");
+    ASSERT_EQ(s.Op(kOpUpdate), kStatusOk);
+  }
+  ix::RebuildRequest request;
+  request.data_file = dir_ / "JOBS.DAT";
+  request.index_file = dir_ / "JOBS.IDX";
+  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
+  request.work_dir = dir_.path() + "/";
+  ix::RebuildIndex(request);
+  ASSERT_GT(ReadFile(dir_ / "JOBS.JNL").size(), kJournalHeaderSize);
+  testing::PretendARebootSince(dir_ / "JOBS.JNL");
+  Session fresh(dir_.path(), "JOBS");
+  ASSERT_EQ(fresh.Op(kOpOpen), kStatusOk);
+  int count = 0;
+  for (int status = fresh.Op(kOpFirst); status == kStatusOk; status = fresh.Op(kOpNext)) ++count;
+  EXPECT_EQ(count, 40);
   EXPECT_EQ(Consistency(), "");
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/datamanager/journal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
@@ -62,6 +63,15 @@ index::IndexFileSpec SpecOf(const index::XqidxDescription& entry) {
   const index::XqidxRecord record = index::MakeXqidxRecord(entry);
   return index::MakeIndexFileSpec(entry.record_length, entry.keys, record.Conditions(), entry.upper_case,
                                   entry.flag != 'Y');
+}
+
+void PretendARebootSince(const std::string& journal_path) {
+  std::string journal = suite_testing::ReadFile(journal_path);
+  JournalHeader header;
+  if (!DecodeJournalHeader(journal, header)) return;
+  header.boot[0] ^= 0xFF;
+  journal.replace(0, kJournalHeaderSize, EncodeJournalHeader(header));
+  suite_testing::WriteFile(journal_path, journal);
 }
 
 std::string CompareWithRebuild(const std::string& dir, const std::string& name,

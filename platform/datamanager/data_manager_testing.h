@@ -38,6 +38,9 @@ void CreateFile(const std::string& dir, const index::XqidxDescription& entry);
 // The index layout of an entry, as the index is built from it.
 index::IndexFileSpec SpecOf(const index::XqidxDescription& entry);
 
+// Makes the journal at path look written before this host's last boot.
+void PretendARebootSince(const std::string& journal_path);
+
 // Empty when NAME.IDX passes the index checker and holds the same leaf
 // entries and free records as a fresh rebuild of NAME.DAT; else what differs.
 std::string CompareWithRebuild(const std::string& dir, const std::string& name,
