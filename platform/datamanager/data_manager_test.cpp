@@ -66,6 +66,15 @@ class DataManagerTest : public ::testing::Test {
     ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
   }
   std::string Consistency() { return testing::CompareWithRebuild(dir_.path(), "JOBS", testing::SpecOf(JobEntry())); }
+  // The index writer's new JOBS.IDX, renamed over the old one.
+  void Rebuild() {
+    ix::RebuildRequest request;
+    request.data_file = dir_ / "JOBS.DAT";
+    request.index_file = dir_ / "JOBS.IDX";
+    request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
+    request.work_dir = dir_.path() + "/";
+    ix::RebuildIndex(request);
+  }
   TempDir dir_;
 };
 
@@ -325,12 +334,7 @@ TEST_F(DataManagerTest, IndexFromTheWriterIsReadAsItIsAndKeptUp) {
     ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
     ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
   }
-  ix::RebuildRequest request;
-  request.data_file = dir_ / "JOBS.DAT";
-  request.index_file = dir_ / "JOBS.IDX";
-  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
-  request.work_dir = dir_.path() + "/";
-  ix::RebuildIndex(request);
+  Rebuild();
   auto s_owner = Open();
   Session& s = *s_owner;
   int count = 0;
@@ -351,12 +355,7 @@ TEST_F(DataManagerTest, IndexRebuiltUnderAnOpenFileIsFollowed) {
   auto s_owner = Open();
   Session& s = *s_owner;
   for (int i = 0; i < 40; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
-  ix::RebuildRequest request;
-  request.data_file = dir_ / "JOBS.DAT";
-  request.index_file = dir_ / "JOBS.IDX";
-  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
-  request.work_dir = dir_.path() + "/";
-  ix::RebuildIndex(request);  // a new index file under the old name
+  Rebuild();  // a new index file under the old name
   // A write goes to the new index, not to the old file still open.
   Insert(s, Rec("D1", "0001", "G2"));
   s.Buffer() = Rec("C7", "0001", "");
@@ -688,12 +687,7 @@ TEST_F(DataManagerTest, JournalOfReplacedFilesIsNeverReplayed) {
     s.Buffer() = Rec("C" + std::to_string(i), "0001", "G7");
     ASSERT_EQ(s.Op(kOpUpdate), kStatusOk);
   }
-  ix::RebuildRequest request;
-  request.data_file = dir_ / "JOBS.DAT";
-  request.index_file = dir_ / "JOBS.IDX";
-  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
-  request.work_dir = dir_.path() + "/";
-  ix::RebuildIndex(request);
+  Rebuild();
   ASSERT_GT(ReadFile(dir_ / "JOBS.JNL").size(), kJournalHeaderSize);
   testing::PretendARebootSince(dir_ / "JOBS.JNL");
   Session fresh(dir_.path(), "JOBS");
