@@ -67,6 +67,17 @@ OpenFile* DataManager::Impl::Find(const DataManagerCall& call, const std::option
   return nullptr;
 }
 
+// The open file of an operation: the one the control word names when the
+// call names it as it was opened (the usual case, without reading the name
+// again), else by its name.
+OpenFile* DataManager::Impl::FindOpen(const DataManagerCall& call) {
+  if (call.control2 > 0) {
+    auto it = files.find(call.control2);
+    if (it != files.end() && it->second->name == call.file_name) return it->second.get();
+  }
+  return Find(call, LogicalName(call.file_name));
+}
+
 void DataManager::Impl::Dispatch(DataManagerCall& call) {
   switch (call.op) {
     case kOpReset:
@@ -107,7 +118,7 @@ void DataManager::Impl::Dispatch(DataManagerCall& call) {
       call.status = kStatusNotOffered;
       return;
   }
-  OpenFile* f = Find(call, LogicalName(call.file_name));
+  OpenFile* f = FindOpen(call);
   if (f == nullptr) {
     call.status = kStatusNotOpen;
     return;

@@ -61,7 +61,8 @@ struct DataManager::Impl {
   using JournalUse = datamanager::JournalUse;
   using LockMode = datamanager::LockMode;
   using OpenFile = datamanager::OpenFile;
-  using ReadState = datamanager::ReadState;
+  using ReadResult = datamanager::ReadResult;
+  using TreePath = datamanager::TreePath;
 
   Options options;
   datamanager::BootId boot_id = datamanager::CurrentBootId();
@@ -72,6 +73,7 @@ struct DataManager::Impl {
   // The call and its file (data_manager.cpp).
   std::string PathOf(const std::string& name, const char* extension) const;
   OpenFile* Find(const DataManagerCall& call, const std::optional<std::string>& name);
+  OpenFile* FindOpen(const DataManagerCall& call);
   void Dispatch(DataManagerCall& call);
   void DispatchOnFile(OpenFile& f, DataManagerCall& call);
 
@@ -84,12 +86,14 @@ struct DataManager::Impl {
 
   // Records, key texts and index entries (records_and_keys.cpp).
   std::uint32_t RecordCount(OpenFile& f);
+  void SyncRecordCache(OpenFile& f);
   bool ReadRecord(OpenFile& f, std::uint32_t n);
+  std::string_view IndexedRecord(OpenFile& f, std::uint32_t n);
   void ReadIndexedRecord(OpenFile& f, std::uint32_t n);
   std::string KeyText(const OpenFile& f, int key_number, std::string_view record) const;
-  std::string CallerKey(const OpenFile& f, int key_number, const std::string& text) const;
+  void SetCallerKey(const OpenFile& f, DataManagerCall& call, int key_number, const std::string& text) const;
   bool InKey(const OpenFile& f, const unsigned char* e, int key_number) const;
-  void TakeRecord(OpenFile& f, DataManagerCall& call, int key_number, const unsigned char* e);
+  void SetPositionFromImage(OpenFile& f, int key_number, std::uint32_t rec);
   void SetPositionFromRecord(OpenFile& f, int key_number, std::string_view record, std::uint32_t rec);
   std::vector<std::string> EntriesOf(const OpenFile& f, std::string_view record) const;
   std::uint16_t FindKey(OpenFile& f, const std::string& text);
@@ -117,22 +121,20 @@ struct DataManager::Impl {
   void Reset();
 
   // Reads and positions (read_ops.cpp).
-  void ReadFrom(OpenFile& f, DataManagerCall& call, const std::string& text, bool exact, int not_found);
-  static void RememberLeaf(OpenFile& f, std::uint32_t leaf, int index, std::uint64_t serial);
-  void ReadLast(OpenFile& f, DataManagerCall& call);
-  bool AlignPosition(OpenFile& f, int key_number);
-  void Step(OpenFile& f, DataManagerCall& call, bool forward);
-  static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s);
-  static void Restore(OpenFile& f, DataManagerCall& call, const ReadState& s);
+  void Found(OpenFile& f, const TreePath& p, const unsigned char* e, int key_number, int not_found, ReadResult& found);
+  void LocateFrom(OpenFile& f, int key_number, const std::string& text, bool exact, int not_found, ReadResult& found);
+  void LocateLast(OpenFile& f, int key_number, ReadResult& found);
+  bool PositionOn(const OpenFile& f, int key_number, std::string& text) const;
+  void LocateStep(OpenFile& f, int key_number, bool forward, ReadResult& found);
+  void Locate(OpenFile& f, DataManagerCall& call, ReadResult& found);
+  void Take(OpenFile& f, DataManagerCall& call, ReadResult& found);
+  void ReadAhead(OpenFile& f, bool backward, bool stepped);
   bool CachesCurrent(OpenFile& f);
   bool CachesStillProved(OpenFile& f);
-  void ForgetRead(OpenFile& f, DataManagerCall& call);
   template <typename Op>
-  bool ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op op);
+  bool LocateWithoutLock(OpenFile& f, Op locate);
   void Read(OpenFile& f, DataManagerCall& call);
-  void ReadOp(OpenFile& f, DataManagerCall& call);
   void GetByPosition(OpenFile& f, DataManagerCall& call);
-  void GetByPositionOp(OpenFile& f, DataManagerCall& call);
   void GetPosition(OpenFile& f, DataManagerCall& call);
   void PositionBySearchKey(OpenFile& f, DataManagerCall& call);
   void ReturnKey(OpenFile& f, DataManagerCall& call);

@@ -110,6 +110,11 @@ class IndexStore {
   std::uint32_t BlockCount() const { return block_count_; }
   // A block in range 1..BlockCount(); throws the corrupt-index error outside.
   const unsigned char* Read(std::uint32_t number);
+  // The block when the cache holds it, else null (no read).
+  const unsigned char* Cached(std::uint32_t number) const {
+    return number >= 1 && number <= block_count_ && number < loaded_.size() && loaded_[number] ? blocks_[number].data()
+                                                                                                 : nullptr;
+  }
   // The same block for changing: it goes to the journal and the file at
   // commit.
   unsigned char* Write(std::uint32_t number);

@@ -56,6 +56,11 @@ class KeyTree {
   // then Seek.
   const unsigned char* NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at);
 
+  // The record numbers of up to `count` entries of leaf block `leaf` from
+  // entry `from` on (in leaf order; fewer at the leaf's end), for reading
+  // ahead; nothing when that is not a cached leaf. Reads no block.
+  int RecordsInLeaf(std::uint32_t leaf, int from, int count, std::uint16_t* records);
+
   // Adds an entry; the corrupt-index error when it is there already.
   void Insert(const EntryTarget& entry);
   // Removes an entry; the corrupt-index error when it is missing.

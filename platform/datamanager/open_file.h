@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/datamanager/change_signal.h"
@@ -37,15 +38,18 @@ struct PendingRecord {
   std::string bytes;
 };
 
-// What a read may change, kept to undo a read without the lock that met a
-// write.
-struct ReadState {
-  bool has_position = false;
-  int pos_key = 0;
-  std::string pos_text;
-  std::uint16_t pos_record = 0;
-  std::uint32_t current = 0;
-  std::string image, position_source, buffer, key_buffer;
+// What a read found: the entry (its key text and record) or the status,
+// and where the entry lies in its leaf.
+struct ReadResult {
+  int status = 0;
+  int key_number = 0;
+  std::string entry;
+  std::uint16_t record = 0;
+  std::string_view bytes;  // the record's, as the record cache holds them
+  std::uint32_t leaf = 0;
+  int index = 0;
+  std::uint64_t serial = ~0ULL;
+  bool stepped = false;  // found by a step within the leaf of the position
 };
 
 // One open file of this DataManager.
@@ -86,7 +90,9 @@ struct OpenFile {
   // The current record and the record as last read or written.
   std::uint32_t current = 0;
   std::string image;
-  // The record the position was taken from, to carry it to another key.
+  // The record the position was taken from, to carry it to another key:
+  // the image, or (after a delete) a record of its own.
+  bool source_is_image = false;
   std::string position_source;
   // Where the entry last taken lies in its leaf, valid while the index cache
   // has not changed since (hint_serial): the next step may stay in that leaf.
@@ -113,7 +119,8 @@ struct OpenFile {
   // Scratch for one operation.
   std::string scratch;
   std::string journal_bytes;
-  ReadState saved;
+  ReadResult found;
+  std::string step_text;
   std::vector<PendingRecord> pending;
 };
 

@@ -148,8 +148,8 @@ void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
   Commit(f);
   f.image.assign(f.buffer);
   f.current = rec;
-  SetPositionFromRecord(f, WriteKeyNumber(f, call), f.buffer, rec);
-  call.key_buffer = CallerKey(f, f.pos_key, f.pos_text);
+  SetPositionFromImage(f, WriteKeyNumber(f, call), rec);
+  SetCallerKey(f, call, f.pos_key, f.pos_text);
 }
 
 // Reads the current record under the write lock; status 80 when it is not
@@ -191,8 +191,8 @@ void DataManager::Impl::Update(OpenFile& f, DataManagerCall& call) {
   f.pending.push_back(PendingRecord{f.current, f.buffer});
   Commit(f);
   f.image.assign(f.buffer);
-  SetPositionFromRecord(f, WriteKeyNumber(f, call), f.buffer, f.current);
-  call.key_buffer = CallerKey(f, f.pos_key, f.pos_text);
+  SetPositionFromImage(f, WriteKeyNumber(f, call), f.current);
+  SetCallerKey(f, call, f.pos_key, f.pos_text);
 }
 
 void DataManager::Impl::Delete(OpenFile& f, DataManagerCall& call) {
