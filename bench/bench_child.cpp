@@ -88,6 +88,8 @@ bool BenchChild::ReadLine(std::string& line, int timeout_ms) {
   }
 }
 
+bool BenchChild::Send(char byte) { return to_child_ >= 0 && ::write(to_child_, &byte, 1) == 1; }
+
 void BenchChild::CloseInput() {
   if (to_child_ >= 0) ::close(to_child_);
   to_child_ = -1;

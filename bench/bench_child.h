@@ -30,6 +30,8 @@ class BenchChild {
   // The next line the child writes, without its line feed; false when none
   // comes within timeout_ms or the output ends.
   bool ReadLine(std::string& line, int timeout_ms);
+  // Writes one byte to the child's input.
+  bool Send(char byte);
   // The child's input reaches its end.
   void CloseInput();
   // Waits at most timeout_seconds for the end; the exit status, or -1 when

@@ -386,25 +386,29 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Get-equal calls one at a time, each timed, for `seconds`.
-Latencies TimeEachGet(JobStore& store, const std::vector<std::string>& keys, double seconds) {
-  std::vector<std::uint32_t> ns;
-  ns.reserve(1u << 20);
+// Get-equal calls one at a time, each timed, for `seconds`; the times go
+// into `pool` (nanoseconds each), the misses are counted.
+void TimeEachGet(JobStore& store, const std::vector<std::string>& keys, double seconds,
+                 std::vector<std::uint32_t>& pool, long& missed) {
   std::string record;
   const std::int64_t end = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
-  Latencies out;
-  double total = 0;
   for (std::size_t i = 0;; ++i) {
     const std::int64_t start = NowNs();
     if (start >= end) break;
-    if (!store.GetEqual(keys[i % keys.size()], record)) ++out.missed;
+    if (!store.GetEqual(keys[i % keys.size()], record)) ++missed;
     const std::int64_t took = NowNs() - start;
-    total += static_cast<double>(took);
-    ns.push_back(static_cast<std::uint32_t>(std::min<std::int64_t>(took, UINT32_MAX)));
+    pool.push_back(static_cast<std::uint32_t>(std::min<std::int64_t>(took, UINT32_MAX)));
   }
   benchmark::DoNotOptimize(record);
+}
+
+Latencies Summarize(std::vector<std::uint32_t>& ns, long missed) {
+  Latencies out;
   out.gets = static_cast<long>(ns.size());
+  out.missed = missed;
   if (ns.empty()) return out;
+  double total = 0;
+  for (std::uint32_t v : ns) total += v;
   out.mean_ns = total / static_cast<double>(ns.size());
   auto at = [&](double q) {
     auto nth = ns.begin() + static_cast<long>(q * static_cast<double>(ns.size() - 1));
@@ -438,23 +442,27 @@ class ChildUpdates {
   std::unique_ptr<JobStore> store_;
 };
 
-// The other process: updates a random present record every period, until
-// its input ends; says "ready" first and "writes N failed F" last.
+// The other process: updates a random present record every period while
+// it is on, until its input ends. It starts off; a byte 'r' on its input
+// puts it on, 'p' off. It says "ready" first and "writes N failed F" last.
 int RunWriterChild(Engine engine, const std::string& dir, const std::string& keys_file, int period_us, bool sync) {
   ChildUpdates updates(engine, dir, keys_file, sync, 77);
   if (!updates.ready()) return 1;
   std::cout << "ready" << std::endl;
   long writes = 0, failed = 0;
+  bool on = false;
   std::int64_t next = NowNs();
   for (;;) {
-    const std::int64_t wait = std::max<std::int64_t>(0, next - NowNs());
+    const std::int64_t wait = on ? std::max<std::int64_t>(0, next - NowNs()) : std::int64_t{1000000000};
     struct timespec timeout {static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
     struct pollfd input {STDIN_FILENO, POLLIN, 0};
     if (::ppoll(&input, 1, &timeout, nullptr) > 0) {
       char byte;
       if (::read(STDIN_FILENO, &byte, 1) <= 0) break;
+      if (byte == 'r' && !on) next = NowNs();
+      if (byte == 'r' || byte == 'p') on = byte == 'r';
     }
-    if (NowNs() < next) continue;
+    if (!on || NowNs() < next) continue;
     if (!updates.Next()) ++failed;
     ++writes;
     next = std::max<std::int64_t>(next + period_us * std::int64_t{1000}, NowNs());
@@ -481,27 +489,41 @@ void MeasureContention(Run& run, long size, const fs::path& dir, const std::vect
     if (!store) continue;
     const Engine engine = static_cast<Engine>(e);
     const std::string who = EngineName(engine);
-    TimeEachGet(*store, keys, 0.2);  // warm
-    alone[e] = TimeEachGet(*store, keys, s.contention_seconds);
     BenchChild writer;
     std::string line;
-    if (!writer.Start({}, ChildArguments("--child-writer", engine, dir, s.writer_period_us, s.sync)) || !writer.ReadLine(line, kChildTimeoutSeconds * 1000) || line != "ready") {
+    if (!writer.Start({}, ChildArguments("--child-writer", engine, dir, s.writer_period_us, s.sync)) ||
+        !writer.ReadLine(line, kChildTimeoutSeconds * 1000) || line != "ready") {
       Problem(run, who + " writer did not start");
       continue;
     }
-    const std::int64_t started = NowNs();
-    busy[e] = TimeEachGet(*store, keys, s.contention_seconds);
-    const double seconds = static_cast<double>(NowNs() - started) / 1e9;
+    // Turns of reads with the other process off and on, so that whatever
+    // else the machine does weighs on both alike.
+    constexpr int kTurns = 6;
+    std::vector<std::uint32_t> alone_ns, busy_ns;
+    long missed = 0;
+    double busy_seconds = 0;
+    TimeEachGet(*store, keys, 0.2, alone_ns, missed);  // warm
+    alone_ns.clear();
+    for (int turn = 0; turn < kTurns; ++turn) {
+      TimeEachGet(*store, keys, s.contention_seconds / kTurns, alone_ns, missed);
+      writer.Send('r');
+      const std::int64_t started = NowNs();
+      TimeEachGet(*store, keys, s.contention_seconds / kTurns, busy_ns, missed);
+      busy_seconds += static_cast<double>(NowNs() - started) / 1e9;
+      writer.Send('p');
+    }
     writer.CloseInput();
     long writes = -1, failed = -1;
     if (writer.ReadLine(line, kChildTimeoutSeconds * 1000)) std::sscanf(line.c_str(), "writes %ld failed %ld", &writes, &failed);
     if (writer.Wait(kChildTimeoutSeconds) != 0 || writes < 0) Problem(run, who + " writer failed");
     if (failed > 0) Problem(run, who + " writer: " + std::to_string(failed) + " updates failed");
-    if (alone[e].missed + busy[e].missed > 0) Problem(run, who + " get equal missed while timing one at a time");
+    if (missed > 0) Problem(run, who + " get equal missed while timing one at a time");
+    alone[e] = Summarize(alone_ns, 0);
+    busy[e] = Summarize(busy_ns, 0);
     std::ostringstream note;
     note.precision(0);
     note << std::fixed << "  " << size << " records, " << who << ": " << busy[e].gets << " gets against "
-         << writes << " writes of the other process (" << static_cast<double>(writes) / seconds << " a second)";
+         << writes << " writes of the other process (" << static_cast<double>(writes) / busy_seconds << " a second)";
     run.notes.push_back(note.str());
   }
   auto figures = [&](const std::array<Latencies, kEngineCount>& of, double Latencies::*field) {

@@ -79,6 +79,7 @@ struct WriterPlan {
   std::string kill_step;
   int kill_at = 0;  // the kill_at-th time the step is reached
   bool snapshots = false;
+  bool hold = false;  // writes holding the file (op 19), as a purge does
 };
 
 // The pair as the disk holds it at least, taken whenever it was synced:
@@ -108,6 +109,11 @@ DataManager::Options CrashOptions(const std::string& dir, const WriterPlan& plan
   std::mt19937 rng(seed);
   Session s(CrashOptions(dir, plan), "CRASH");
   if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
+  if (plan.hold) {
+    s.call().file_name = std::string(1, '\5') + "CRASH";
+    if (s.Op(kOpLockName) != kStatusOk) ::_exit(2);
+    s.call().file_name = "CRASH";
+  }
   for (int n = 0; n < 100000; ++n) {
     const unsigned pick = rng() % 4;
     const std::string payload = std::to_string(rng() % 1000);
@@ -297,8 +303,9 @@ TEST_F(CrashTest, KilledAtRandomMomentsLeavesEveryFinishedWriteAndNothingHalfDon
 
 // Each step of a commit in turn: after the record is written, after it is
 // synced, with the index written and the data not, with both written, and
-// after the pair was synced for a journal that starts again; and the replay
-// itself, killed half done and done again by the next process.
+// after the pair was synced for a journal that starts again; a holder's
+// write before and after its pair is synced; and the replay itself, killed
+// half done and done again by the next process.
 TEST_F(CrashTest, KilledAtEachStepOfTheCommitAndOfTheReplay) {
   const char* const steps[] = {"journal written", "journal synced", "index written", "files written", "pair synced"};
   std::mt19937 rng(7);
@@ -308,6 +315,20 @@ TEST_F(CrashTest, KilledAtEachStepOfTheCommitAndOfTheReplay) {
       SCOPED_TRACE(step);
       int log_fd = -1;
       const pid_t pid = StartWriter(static_cast<unsigned>(100 + round), WriterPlan{step, 1 + static_cast<int>(rng() % 6)}, log_fd);
+      ASSERT_GE(pid, 0);
+      ASSERT_TRUE(EndedKilled(pid, 20)) << "the writer never reached the step";
+      ReadLog(log_fd);
+      ASSERT_NO_FATAL_FAILURE(Check(round));
+    }
+  }
+  // A holder's writes sync the pair before they return.
+  for (const char* step : {"files written", "pair synced after"}) {
+    for (int repeat = 0; repeat < 2; ++repeat, ++round) {
+      SCOPED_TRACE(std::string("holding, ") + step);
+      int log_fd = -1;
+      WriterPlan plan{step, 2 + static_cast<int>(rng() % 5)};
+      plan.hold = true;
+      const pid_t pid = StartWriter(static_cast<unsigned>(100 + round), plan, log_fd);
       ASSERT_GE(pid, 0);
       ASSERT_TRUE(EndedKilled(pid, 20)) << "the writer never reached the step";
       ReadLog(log_fd);

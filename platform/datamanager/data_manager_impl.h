@@ -149,6 +149,7 @@ struct DataManager::Impl {
   void InspectJournal(OpenFile& f, JournalUse use);
   void Recover(OpenFile& f);
   void SettleJournal(OpenFile& f);
+  void MarkJournalSettled(OpenFile& f);
   bool CatchUp(OpenFile& f, std::uint64_t target);
   bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);
 

@@ -219,20 +219,29 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
     AccessScope scope(f);
     int status = 0;
     if (!Enter(f, LockMode::kWrite, scope, status, JournalUse::kWrite)) return;
-    Block header = f.store.ReadLiveHeader();
-    if (JournalEndOf(header.data()) == 0) return;
-    const std::uint64_t counter = CounterOf(header.data());
+    const unsigned char* h = f.store.Header();
+    if (JournalEndOf(h) == 0) return;
+    const std::uint64_t counter = CounterOf(h);
     if (counter != f.durable_counter) SyncPair(f, counter);
     if (OpenJournal(f, false)) Truncate(f.jnl.get(), 0);
-    StoreU32(header.data() + kHeaderJournalEnd, 0);
-    LockFilesForChange(f.dat.get());
-    WriteAt(f.idx.get(), header.data() + kHeaderJournalEnd, 4, kHeaderJournalEnd);
-    UnlockFilesForChange(f.dat.get());
-    f.store.Install(1, header.data());
-    f.journal_appends = false;
-    f.journal_end = 0;
+    MarkJournalSettled(f);
   } catch (const ProgramError&) {
   }
+}
+
+// With the writer byte, the pair synced: the header says that no journal
+// record is pending (journal end 0), so that the next write starts the
+// journal again without syncing the pair first. Nothing else in the header
+// changes; readers' caches take it as it is (ProveCaches).
+void DataManager::Impl::MarkJournalSettled(OpenFile& f) {
+  Block header = f.store.ReadLiveHeader();
+  StoreU32(header.data() + kHeaderJournalEnd, 0);
+  LockFilesForChange(f.dat.get());
+  WriteAt(f.idx.get(), header.data() + kHeaderJournalEnd, 4, kHeaderJournalEnd);
+  UnlockFilesForChange(f.dat.get());
+  f.store.Install(1, header.data());
+  f.journal_appends = false;
+  f.journal_end = 0;
 }
 
 // Brings the caches from the state they hold to the one under `target` by
@@ -242,7 +251,8 @@ bool DataManager::Impl::CatchUp(OpenFile& f, std::uint64_t target) {
   if (!f.store.HeaderKnown() || f.store.InTransaction()) return false;
   std::uint64_t counter = CounterOf(f.store.Header());
   std::uint32_t at = JournalEndOf(f.store.Header());
-  if ((counter & 1) || (target & 1) || target <= counter || at < kJournalHeaderSize) return false;
+  if ((counter & 1) || (target & 1) || target <= counter) return false;
+  if (at < kJournalHeaderSize) at = kJournalHeaderSize;  // nothing pending then: the next write starts the journal
   if (!OpenJournal(f, false)) return false;
   JournalRecord record;
   for (int n = 0; counter != target; ++n) {

@@ -32,6 +32,9 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
   };
   if (!take(mode)) return false;
   f.not_holder = check_hold;
+  // On a network file system the journal is opened afresh under the lock,
+  // so that this host sees what other hosts wrote to it.
+  if (f.signal.network()) f.jnl = Fd();
   for (int replays = 0;; ++replays) {
     const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
     ProveCaches(f);

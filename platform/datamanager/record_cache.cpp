@@ -12,7 +12,9 @@ namespace platform::datamanager {
 
 namespace {
 
+constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeFrom = 4 * kHugePage;
 
 }  // namespace
 
@@ -20,13 +22,19 @@ RecordCache::~RecordCache() {
   if (bytes_ != nullptr) ::munmap(bytes_, reserved_);
 }
 
+// Grows by half again at least (inserts add one record at a time), to whole
+// pages; a large cache in whole huge pages, which are asked for (a small one
+// stays in small pages: a huge page would hold mostly nothing).
 void RecordCache::Reserve(std::size_t bytes) {
   if (bytes <= reserved_) return;
-  const std::size_t size = (std::max(bytes, reserved_ * 2) + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t wanted = std::max(bytes, reserved_ + reserved_ / 2);
+  const bool huge = wanted >= kHugeFrom;
+  const std::size_t unit = huge ? kHugePage : kSmallPage;
+  const std::size_t size = (wanted + unit - 1) / unit * unit;
   void* p = bytes_ == nullptr ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                               : ::mremap(bytes_, reserved_, size, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(p, size, MADV_HUGEPAGE);  // a hint; small pages otherwise
+  if (huge) ::madvise(p, size, MADV_HUGEPAGE);  // a hint; small pages otherwise
   bytes_ = static_cast<char*>(p);
   reserved_ = size;
 }

@@ -18,17 +18,19 @@ namespace ix = platform::index;
 // The write's record goes to the journal and is synced: from then on the
 // write is committed. Only then do the files get its bytes, under the access
 // byte (readers wait for these writes, never for a sync) and with the change
-// counter odd from the first byte to the last. When the journal is full (or
-// holds nothing yet) the pair is synced first and the record starts the
-// journal again. A holder's writes, and every write on a network file
-// system, sync the pair before they return: there the files themselves
-// must hold each write.
+// counter odd from the first byte to the last. When the journal is full the
+// pair is synced first (its two syncs issued together) and the record starts
+// the journal again. A holder's writes, and every write on a network file
+// system, sync the pair before they return and leave the journal with
+// nothing pending: there the files themselves must hold each write. So a
+// write waits for one sync, or two.
 void DataManager::Impl::Commit(OpenFile& f) {
   unsigned char* h = f.store.MutableHeader();
   // A hold flag met by someone who came past the hold byte is left over
   // from a holder that is gone.
   if (f.not_holder) h[kHeaderHeldFlag] = 0;
   const std::uint64_t before = LoadU64(h + kHeaderChangeCounter);
+  const std::uint32_t end_before = LoadU32(h + kHeaderJournalEnd);
   const std::uint64_t running = RunningCounter(before);
   const std::uint64_t after = running + 1;
 
@@ -55,8 +57,9 @@ void DataManager::Impl::Commit(OpenFile& f) {
   }
   if (!OpenJournal(f, true)) ThrowIo("journal open", errno);
   if (restart) {
-    // The chain starts from a state the disk holds.
-    if (f.durable_counter != before) SyncPair(f, before);
+    // The chain starts from a state the disk holds (it does when the
+    // header says no journal is pending: see SettleJournal).
+    if (f.durable_counter != before && end_before != 0) SyncPair(f, before);
     Fault("pair synced");
     record.salt = NewJournalSalt();
     JournalHeader header;
@@ -101,6 +104,7 @@ void DataManager::Impl::Commit(OpenFile& f) {
   if (!f.not_holder || f.signal.network()) {
     SyncPair(f, after);
     Fault("pair synced after");
+    MarkJournalSettled(f);
   }
   f.proved_ms = MonotonicMs();
   f.pending.clear();
