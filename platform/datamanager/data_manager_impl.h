@@ -78,7 +78,8 @@ struct DataManager::Impl {
   void DispatchOnFile(OpenFile& f, DataManagerCall& call);
 
   // The lock of each operation (operation_lock.cpp).
-  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead);
+  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead,
+             bool wait_for_hold = true);
   void ProveCaches(OpenFile& f);
   bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
   void CheckSameLayout(OpenFile& f);

@@ -218,7 +218,8 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
   try {
     AccessScope scope(f);
     int status = 0;
-    if (!Enter(f, LockMode::kWrite, scope, status, JournalUse::kWrite)) return;
+    // A file another process holds is left as it is (a close never waits).
+    if (!Enter(f, LockMode::kWrite, scope, status, JournalUse::kWrite, /*wait_for_hold=*/false)) return;
     const unsigned char* h = f.store.Header();
     if (JournalEndOf(h) == 0) return;
     const std::uint64_t counter = CounterOf(h);

@@ -20,10 +20,12 @@ namespace ix = platform::index;
 // journal first when the pair asks for it (a writer that died, a boot since
 // the journal was written). False (with status set) when the file is held by
 // another process.
-bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use) {
+bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use,
+                              bool wait_for_hold) {
   const bool check_hold = holds.count(f.name) == 0;
+  const int hold_wait_ms = wait_for_hold ? options.hold_wait_ms : 0;
   auto take = [&](LockMode m) {
-    if (!AcquireAccess(f.dat.get(), m, check_hold, options.hold_wait_ms)) {
+    if (!AcquireAccess(f.dat.get(), m, check_hold, hold_wait_ms)) {
       status = kStatusFileHeld;
       return false;
     }
@@ -114,6 +116,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
     f.records.Configure(f.dat.get(), f.record_length);
     f.store.Drop();
     f.journal_counter = 1;
+    f.durable_counter = 1;
     if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms))
       throw ProgramError(kErrorDataManagerIo, "replaced data file stays held");
   }
@@ -127,6 +130,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   f.signal.Attach(f.idx.get());
   f.signal_valid = false;
   f.journal_counter = 1;
+  f.durable_counter = 1;
   return true;
 }
 
