@@ -125,11 +125,11 @@ struct DataManager::Impl {
   void Found(OpenFile& f, const TreePath& p, const unsigned char* e, int key_number, int not_found, ReadResult& found);
   void LocateFrom(OpenFile& f, int key_number, const std::string& text, bool exact, int not_found, ReadResult& found);
   void LocateLast(OpenFile& f, int key_number, ReadResult& found);
-  bool PositionOn(const OpenFile& f, int key_number, std::string& text) const;
+  const std::string* PositionOn(OpenFile& f, int key_number) const;
   void LocateStep(OpenFile& f, int key_number, bool forward, ReadResult& found);
   void Locate(OpenFile& f, DataManagerCall& call, ReadResult& found);
   void Take(OpenFile& f, DataManagerCall& call, ReadResult& found);
-  void ReadAhead(OpenFile& f, bool backward, bool stepped);
+  void ReadAhead(OpenFile& f, bool backward);
   bool CachesCurrent(OpenFile& f);
   bool CachesStillProved(OpenFile& f);
   template <typename Op>

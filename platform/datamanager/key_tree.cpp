@@ -133,12 +133,15 @@ const unsigned char* KeyTree::EntryAt(const TreePath& path) {
   return i < Count(b) ? Entry(b, i) : nullptr;
 }
 
-const unsigned char* KeyTree::NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at) {
+const unsigned char* KeyTree::NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at, int ahead,
+                                          std::uint16_t* ahead_record) {
   if (leaf < 2 || leaf > store_.BlockCount() || index < 0) return nullptr;
   const unsigned char* b = store_.Read(leaf);
   const int used = LoadU16(b + 1);
   if (b[0] != kLeaf || used % entry_ != 0 || used / entry_ > per_block_) return nullptr;
-  if (index + 1 >= used / entry_ || CompareEntry(Entry(b, index), at) != 0) return nullptr;
+  const int count = used / entry_;
+  if (index + 1 >= count || CompareEntry(Entry(b, index), at) != 0) return nullptr;
+  if (ahead_record) *ahead_record = index + 1 + ahead < count ? EntryRecord(Entry(b, index + 1 + ahead)) : 0;
   return Entry(b, index + 1);
 }
 

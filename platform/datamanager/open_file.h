@@ -49,7 +49,7 @@ struct ReadResult {
   std::uint32_t leaf = 0;
   int index = 0;
   std::uint64_t serial = ~0ULL;
-  bool stepped = false;  // found by a step within the leaf of the position
+  bool stepped = false;  // found by a step within the leaf of the position (and read ahead)
 };
 
 // One open file of this DataManager.

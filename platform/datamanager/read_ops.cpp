@@ -20,6 +20,8 @@ namespace {
 // How long a read without the lock trusts that the files were not replaced
 // under their names (a rebuilt index is renamed over the old one).
 constexpr std::int64_t kTrustReplaceMs = 50;
+// How many entries ahead a walk asks for the records.
+constexpr int kReadAhead = 4;
 
 }  // namespace
 
@@ -64,35 +66,37 @@ void DataManager::Impl::LocateLast(OpenFile& f, int key_number, ReadResult& foun
 }
 
 // The position's text on the key of the call: as it stands, or carried
-// over from the record it was taken from; false when there is none.
-bool DataManager::Impl::PositionOn(const OpenFile& f, int key_number, std::string& text) const {
-  if (!f.has_position) return false;
-  if (f.pos_key == key_number) {
-    text = f.pos_text;
-    return true;
-  }
+// over (into f.step_text) from the record it was taken from; null when
+// there is none.
+const std::string* DataManager::Impl::PositionOn(OpenFile& f, int key_number) const {
+  if (!f.has_position) return nullptr;
+  if (f.pos_key == key_number) return &f.pos_text;
   const std::string& source = f.source_is_image ? f.image : f.position_source;
-  if (source.empty()) return false;
-  text = KeyText(f, key_number, source);
-  return true;
+  if (source.empty()) return nullptr;
+  f.step_text = KeyText(f, key_number, source);
+  return &f.step_text;
 }
 
 void DataManager::Impl::LocateStep(OpenFile& f, int key_number, bool forward, ReadResult& found) {
-  if (!PositionOn(f, key_number, f.step_text)) {
+  const std::string* text = PositionOn(f, key_number);
+  if (text == nullptr) {
     if (forward) LocateFrom(f, key_number, LowKey(f, key_number), false, kStatusEndOfFile, found);
     else LocateLast(f, key_number, found);
     return;
   }
-  const EntryTarget at = Target(f.step_text, f.pos_record);
+  const EntryTarget at = Target(*text, f.pos_record);
   if (forward && f.hint_serial == f.store.ChangeSerial()) {
     // The index cache is as it was when the position was taken: the next
     // entry is the one after it in the same leaf, unless it was the last.
-    if (const unsigned char* e = f.tree->NextInLeaf(f.hint_leaf, f.hint_index, at)) {
+    std::uint16_t ahead = 0;
+    if (const unsigned char* e = f.tree->NextInLeaf(f.hint_leaf, f.hint_index, at, kReadAhead, &ahead)) {
       TreePath p;
       p.depth = 1;
       p.block[0] = f.hint_leaf;
       p.index[0] = f.hint_index + 1;
       Found(f, p, e, key_number, kStatusEndOfFile, found);
+      // The steps before asked for the records up to this one.
+      f.records.Prefetch(ahead);
       found.stepped = true;
       return;
     }
@@ -146,27 +150,16 @@ void DataManager::Impl::Take(OpenFile& f, DataManagerCall& call, ReadResult& fou
   f.hint_leaf = found.leaf;
   f.hint_index = found.index;
   f.hint_serial = found.serial == f.store.ChangeSerial() ? found.serial : ~0ULL;
-  if (call.op != kOpGetEqual) ReadAhead(f, call.op == kOpPrevious || call.op == kOpLast, found.stepped);
+  if (call.op != kOpGetEqual && !found.stepped) ReadAhead(f, call.op == kOpPrevious || call.op == kOpLast);
 }
 
 // The records of the next few entries of the leaf, into the processor's
 // cache while the caller works on this one: a walk by next or previous then
-// finds them there. A step within the leaf asks for one more only (those
-// before it were asked for by the steps before).
-void DataManager::Impl::ReadAhead(OpenFile& f, bool backward, bool stepped) {
-  constexpr int kAhead = 4;
-  std::uint16_t records[kAhead];
-  int from = backward ? f.hint_index - kAhead : f.hint_index + 1;
-  int count = kAhead;
-  if (stepped) {
-    from = backward ? f.hint_index - kAhead : f.hint_index + kAhead;
-    count = 1;
-  } else if (from < 0) {
-    count += from;
-    from = 0;
-  }
-  if (from < 0) return;
-  const int n = f.tree->RecordsInLeaf(f.hint_leaf, from, count, records);
+// finds them there (a step within the leaf asks for one more itself).
+void DataManager::Impl::ReadAhead(OpenFile& f, bool backward) {
+  std::uint16_t records[kReadAhead];
+  const int from = backward ? std::max(0, f.hint_index - kReadAhead) : f.hint_index + 1;
+  const int n = f.tree->RecordsInLeaf(f.hint_leaf, from, backward ? f.hint_index - from : kReadAhead, records);
   for (int i = 0; i < n; ++i) f.records.Prefetch(records[i]);
 }
 
