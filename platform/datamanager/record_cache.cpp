@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kHugeFrom = 4 * kHugePage;
+constexpr std::size_t kHugeFrom = kHugePage;
 
 }  // namespace
 
