@@ -51,7 +51,10 @@
 //     DataManager are on the disk, with no journal record pending, when each
 //     call returns. A journal names the files it was written for (their
 //     inode numbers), so a file put in place by rename is never given the
-//     records of the one it replaced.
+//     records of the one it replaced. What it puts in place must be on the
+//     disk first (synced before the rename, as the index writer does): an
+//     index header whose journal end (offsets 17-20) is 0 says that the
+//     disk holds the pair as it stands.
 // - Writes: each write is one record appended to the redo journal NAME.JNL
 //   (the new bytes of the blocks and records it changes), synced: that is
 //   its commit. Then the files get the same bytes in place, where every
