@@ -9,7 +9,8 @@
 //   data or index file; the header's change counter is odd from the first
 //   byte the write puts into the files until the last.
 // - Records follow each other from the state the chain started at, which was
-//   synced to the disk before the chain's first record was written.
+//   on the disk before the chain's first record was written (synced then,
+//   or already: a header whose journal end is 0 says the disk holds it).
 // - The index header says at which journal offset the records end that the
 //   files hold (offsets 17-20) and under which counter (24-31).
 // So a pair with an odd counter is the torn state of a dead writer whose

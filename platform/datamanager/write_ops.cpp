@@ -58,7 +58,7 @@ void DataManager::Impl::Commit(OpenFile& f) {
   if (!OpenJournal(f, true)) ThrowIo("journal open", errno);
   if (restart) {
     // The chain starts from a state the disk holds (it does when the
-    // header says no journal is pending: see SettleJournal).
+    // header says no journal is pending: see MarkJournalSettled).
     if (f.durable_counter != before && end_before != 0) SyncPair(f, before);
     Fault("pair synced");
     record.salt = NewJournalSalt();
