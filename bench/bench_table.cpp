@@ -33,19 +33,40 @@ std::string FormatNanos(double ns) {
 }
 
 void PrintTimeTable(std::ostream& out, const std::vector<TimeRow>& rows) {
-  out << Pad("operation", 38, false) << Pad("records", 8, true) << Pad("ops", 7, true)
-      << Pad("DataManager", 13, true) << Pad("SQLite", 11, true) << Pad("ratio", 8, true)
-      << Pad("target", 9, true) << "\n";
-  out << std::string(38 + 8 + 7 + 13 + 11 + 8 + 9 + 8, '-') << "\n";
+  constexpr std::size_t kOperation = 44, kRecords = 8, kOps = 8, kEngine = 12, kRatio = 7, kAnchor = 12,
+                        kTarget = 9;
+  out << Pad("operation", kOperation, false) << Pad("records", kRecords, true) << Pad("ops", kOps, true);
+  for (int e = 0; e < kEngineCount; ++e) out << Pad(EngineName(static_cast<Engine>(e)), kEngine, true);
+  out << Pad("ratio", kRatio, true) << "  " << Pad("vs", kAnchor, false) << Pad("target", kTarget, true) << "\n";
+  out << std::string(kOperation + kRecords + kOps + kEngineCount * kEngine + kRatio + 2 + kAnchor + kTarget + 8, '-')
+      << "\n";
   for (const TimeRow& row : rows) {
-    double ratio = row.datamanager_ns >= 0 && row.sqlite_ns > 0 ? row.datamanager_ns / row.sqlite_ns : -1;
-    out << Pad(row.operation, 38, false) << Pad(std::to_string(row.records), 8, true)
-        << Pad(std::to_string(row.ops), 7, true) << Pad(FormatNanos(row.datamanager_ns), 13, true)
-        << Pad(FormatNanos(row.sqlite_ns), 11, true)
-        << Pad(ratio < 0 ? "n/a" : Format("%.2f", ratio), 8, true)
-        << Pad(row.target_ratio > 0 ? Format("<= %.1f", row.target_ratio) : "-", 9, true)
-        << (Verdict(ratio, row.target_ratio).empty() ? "" : "  " + Verdict(ratio, row.target_ratio))
-        << "\n";
+    const double dm = row.ns[static_cast<int>(Engine::kDataManager)];
+    const double ratio = dm >= 0 && row.anchor_ns > 0 ? dm / row.anchor_ns : -1;
+    out << Pad(row.operation, kOperation, false) << Pad(std::to_string(row.records), kRecords, true)
+        << Pad(std::to_string(row.ops), kOps, true);
+    for (double ns : row.ns) out << Pad(FormatNanos(ns), kEngine, true);
+    out << Pad(ratio < 0 ? "n/a" : Format("%.2f", ratio), kRatio, true) << "  " << Pad(row.anchor, kAnchor, false)
+        << Pad(row.target_ratio > 0 ? Format("<= %.1f", row.target_ratio) : "-", kTarget, true)
+        << (Verdict(ratio, row.target_ratio).empty() ? "" : "  " + Verdict(ratio, row.target_ratio)) << "\n";
+  }
+}
+
+void PrintSyncTable(std::ostream& out, const std::vector<SyncRow>& rows) {
+  out << "syncs a write, counted with strace over updates of one record each (fsync and fdatasync\n"
+      << "calls, and writes to descriptors opened with O_SYNC or O_DSYNC, each a sync of its own)\n";
+  out << Pad("engine", 18, false) << Pad("updates", 9, true) << Pad("f(data)sync", 13, true)
+      << Pad("O_DSYNC writes", 16, true) << Pad("syncs a write", 15, true) << "\n";
+  out << std::string(18 + 9 + 13 + 16 + 15, '-') << "\n";
+  for (const SyncRow& row : rows) {
+    out << Pad(row.engine, 18, false) << Pad(std::to_string(row.writes), 9, true);
+    if (row.syncs < 0) {
+      out << "   not measured: " << row.note << "\n";
+      continue;
+    }
+    const double per_write = row.writes > 0 ? static_cast<double>(row.syncs + row.sync_writes) / row.writes : 0;
+    out << Pad(std::to_string(row.syncs), 13, true) << Pad(std::to_string(row.sync_writes), 16, true)
+        << Pad(Format("%.3f", per_write), 15, true) << (row.note.empty() ? "" : "  " + row.note) << "\n";
   }
 }
 

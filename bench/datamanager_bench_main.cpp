@@ -1,38 +1,52 @@
-// datamanager_bench: the DataManager against SQLite, side by side in one
-// process, on the same JOB records in files on the same disk. Prints the time
-// per operation of both, their ratio and its target, and the peak memory of
-// the index rebuild at two file sizes.
+// datamanager_bench: the DataManager against LMDB, SQLite in WAL mode and
+// SQLite with its rollback journal, side by side in one run, on the same JOB
+// records in files on the same disk. Prints the time per operation of each,
+// the DataManager's ratio to its anchor and the target; reads while another
+// process writes every millisecond; the syncs each engine makes a write; and
+// the peak memory of the index rebuild at two file sizes.
 //
 //   datamanager_bench [--quick] [--dir PARENT] [--keep] [--sync full|off]
 //                     [--sqlite-cache-mib N]
 //
-// --sync off runs both engines without syncing to the disk (DataManager
-// sync = false, SQLite synchronous=OFF), to show the cost of the work itself.
-// --sqlite-cache-mib gives SQLite a page cache of N MiB in place of its
-// default, to compare with the DataManager's record cache.
+// --sync off runs every engine without syncing to the disk (DataManager
+// sync = false, LMDB MDB_NOSYNC, SQLite synchronous=OFF), to show the cost of
+// the work itself. --sqlite-cache-mib gives SQLite a page cache of N MiB in
+// place of its default, to compare with the DataManager's record cache.
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/vfs.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_child.h"
 #include "bench/bench_table.h"
 #include "bench/bench_timer.h"
 #include "bench/datamanager_job_store.h"
 #include "bench/job_records.h"
+#include "bench/job_store.h"
 #include "bench/peak_memory.h"
 #include "bench/sqlite_job_store.h"
+#include "bench/sync_count.h"
+#if SUITE_BENCH_LMDB
+#include "bench/lmdb_job_store.h"
+#endif
 
 namespace bench {
 namespace {
@@ -44,28 +58,128 @@ constexpr int kChildTimeoutSeconds = 120;
 struct Settings {
   std::string parent_dir;  // the temporary directory goes here
   bool keep = false;
-  SqliteSync sync = SqliteSync::kFull;
+  bool sync = true;
   int sqlite_cache_kib = 0;  // 0 = SQLite's default page cache
   std::vector<long> sizes = {1000, 10000, 65534};
   std::vector<long> rebuild_sizes = {10000, 65534};
+  // Where reads while another process writes, and the syncs a write, are
+  // measured; and where reads must be as fast as LMDB's.
+  std::vector<long> contention_sizes = {10000, 65534};
   int lookups = 20000;      // random get-equal calls per repetition
   int repetitions = 5;      // of lookups and scans
   int write_ops = 200;      // deletes, inserts and updates per round
   int write_rounds = 3;
   int rebuild_repetitions = 3;
   int opens = 20;           // opens per repetition
+  double contention_seconds = 1.5;  // of reads, with and without the writer
+  int writer_period_us = 1000;      // the other process writes this often
+  int sync_count_writes = 1000;     // updates counted under strace
 };
 
 struct Run {
   Settings settings;
   fs::path dir;
   std::vector<TimeRow> rows;
+  std::vector<SyncRow> syncs;
+  std::vector<std::string> notes;
   std::vector<MemoryRow> memory;
   std::vector<std::string> problems;
 };
 
+void Problem(Run& run, const std::string& text) {
+  std::cerr << "datamanager_bench: " << text << "\n";
+  run.problems.push_back(text);
+}
+
 // ---------------------------------------------------------------------------
-// The work both engines do, planned once so that both do exactly the same.
+// The engines and where each keeps the records of one size.
+
+bool EngineBuilt(Engine engine) {
+#if SUITE_BENCH_LMDB
+  (void)engine;
+  return true;
+#else
+  return engine != Engine::kLmdb;
+#endif
+}
+
+fs::path StorePath(Engine engine, const fs::path& dir) {
+  switch (engine) {
+    case Engine::kDataManager: return dir;
+    case Engine::kLmdb: return dir / "lmdb";
+    case Engine::kSqliteWal: return dir / "job-wal.sqlite";
+    case Engine::kSqliteRollback: return dir / "job.sqlite";
+  }
+  return dir;
+}
+
+const char* LmdbVersion() {
+#if SUITE_BENCH_LMDB
+  return MDB_VERSION_STRING;
+#else
+  return "(not built in: liblmdb-dev missing)";
+#endif
+}
+
+bool ParseEngine(const std::string& name, Engine& engine) {
+  for (int e = 0; e < kEngineCount; ++e) {
+    if (name == EngineName(static_cast<Engine>(e))) {
+      engine = static_cast<Engine>(e);
+      return true;
+    }
+  }
+  return false;
+}
+
+SqliteJournal JournalOf(Engine engine) {
+  return engine == Engine::kSqliteWal ? SqliteJournal::kWal : SqliteJournal::kDelete;
+}
+
+// The records of one size in an engine's own files. The DataManager's come
+// from the index writer, as IDXBUILD makes them.
+void CreateStore(Engine engine, const fs::path& dir, const std::vector<std::string>& records) {
+  const std::string path = StorePath(engine, dir).string();
+  switch (engine) {
+    case Engine::kDataManager:
+      CreateJobFiles(path, records);
+      return;
+    case Engine::kLmdb:
+#if SUITE_BENCH_LMDB
+      LmdbJobStore::Create(path, records);
+#endif
+      return;
+    case Engine::kSqliteWal:
+    case Engine::kSqliteRollback:
+      SqliteJobStore::Create(path, records, JournalOf(engine));
+      return;
+  }
+}
+
+std::unique_ptr<JobStore> OpenStore(Engine engine, const fs::path& dir, const Settings& s) {
+  const std::string path = StorePath(engine, dir).string();
+  switch (engine) {
+    case Engine::kDataManager:
+      return std::make_unique<DataManagerJobStore>(path, s.sync);
+    case Engine::kLmdb:
+#if SUITE_BENCH_LMDB
+      return std::make_unique<LmdbJobStore>(path, s.sync);
+#else
+      return nullptr;
+#endif
+    case Engine::kSqliteWal:
+    case Engine::kSqliteRollback:
+      return std::make_unique<SqliteJobStore>(path, JournalOf(engine), s.sync ? SqliteSync::kFull : SqliteSync::kOff,
+                                              s.sqlite_cache_kib);
+  }
+  return nullptr;
+}
+
+using Stores = std::array<std::unique_ptr<JobStore>, kEngineCount>;
+
+JobStore* StoreOf(Stores& stores, Engine engine) { return stores[static_cast<int>(engine)].get(); }
+
+// ---------------------------------------------------------------------------
+// The work every engine does, planned once so that all do exactly the same.
 
 struct WriteRound {
   std::vector<std::string> deletes;  // keys of present records
@@ -73,7 +187,9 @@ struct WriteRound {
   std::vector<std::string> updates;  // new contents of present records
 };
 
-std::vector<WriteRound> PlanWrites(const JobRecordSet& set, int rounds, int ops, std::uint64_t seed) {
+// The rounds, and the keys present after the last of them.
+std::vector<WriteRound> PlanWrites(const JobRecordSet& set, int rounds, int ops, std::uint64_t seed,
+                                   std::vector<std::string>& present_after) {
   std::mt19937_64 rng(seed);
   std::vector<std::string> present;
   for (const std::string& record : set.records) present.push_back(JobKey(record));
@@ -92,42 +208,65 @@ std::vector<WriteRound> PlanWrites(const JobRecordSet& set, int rounds, int ops,
     std::uniform_int_distribution<std::size_t> pick(0, present.size() - 1);
     for (int i = 0; i < ops; ++i) round.updates.push_back(MakeJobRecord(present[pick(rng)], rng));
   }
+  present_after = present;
   return plan;
 }
 
-std::vector<std::string> PlanLookups(const JobRecordSet& set, int count, std::uint64_t seed) {
+std::vector<std::string> PickKeys(const std::vector<std::string>& keys, std::size_t count, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<std::size_t> pick(0, set.records.size() - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < count; ++i) out.push_back(keys[pick(rng)]);
+  return out;
+}
+
+std::vector<std::string> KeysOf(const std::vector<std::string>& records) {
   std::vector<std::string> keys;
-  for (int i = 0; i < count; ++i) keys.push_back(JobKey(set.records[pick(rng)]));
+  for (const std::string& record : records) keys.push_back(JobKey(record));
+  return keys;
+}
+
+void WriteKeys(const fs::path& path, const std::vector<std::string>& keys) {
+  std::ofstream out(path);
+  for (const std::string& key : keys) out << key << "\n";
+}
+
+std::vector<std::string> ReadKeys(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() == static_cast<std::size_t>(kJobKeyLength)) keys.push_back(line);
+  }
   return keys;
 }
 
 // ---------------------------------------------------------------------------
-// Timing both sides, repetitions interleaved so drift hits both alike.
+// Timing every engine, repetitions interleaved so drift hits all alike.
 
-struct Pair {
-  double datamanager_ns = -1;
-  double sqlite_ns = -1;
-};
+using PerEngine = std::array<std::function<long()>, kEngineCount>;
 
-Pair CompareTimed(int repetitions, const std::function<long()>& datamanager,
-                  const std::function<long()>& sqlite) {
-  std::vector<double> dm, sq;
+std::array<double, kEngineCount> CompareTimed(int repetitions, const PerEngine& work) {
+  std::array<std::vector<double>, kEngineCount> times;
   for (int i = 0; i < repetitions; ++i) {
-    if (datamanager) dm.push_back(MedianNanosPerOp(1, datamanager));
-    sq.push_back(MedianNanosPerOp(1, sqlite));
+    for (int e = 0; e < kEngineCount; ++e) {
+      if (work[e]) times[e].push_back(MedianNanosPerOp(1, work[e]));
+    }
   }
-  return {datamanager ? Median(dm) : -1, Median(sq)};
+  std::array<double, kEngineCount> medians{-1, -1, -1, -1};
+  for (int e = 0; e < kEngineCount; ++e) {
+    if (!times[e].empty()) medians[e] = Median(times[e]);
+  }
+  return medians;
 }
 
-void AddRow(Run& run, const std::string& operation, long records, long ops, Pair times, double target) {
-  run.rows.push_back({operation, records, ops, times.datamanager_ns, times.sqlite_ns, target});
+void AddRow(Run& run, const std::string& operation, long records, long ops, const std::array<double, kEngineCount>& ns,
+            Engine anchor, double target) {
+  const double anchor_ns = ns[static_cast<int>(anchor)];
+  run.rows.push_back({operation, records, ops, ns, EngineName(anchor), anchor_ns, anchor_ns > 0 ? target : 0});
 }
 
-void Problem(Run& run, const std::string& text) {
-  std::cerr << "datamanager_bench: " << text << "\n";
-  run.problems.push_back(text);
+bool Wanted(const std::vector<long>& sizes, long size) {
+  return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
 }
 
 // Counts the calls of `op` that did not succeed, so that a figure for work
@@ -143,94 +282,333 @@ long Batch(Run& run, const std::string& what, const std::vector<std::string>& it
 
 // ---------------------------------------------------------------------------
 
-void MeasureReads(Run& run, long size, const JobRecordSet& set, DataManagerJobStore* dm, SqliteJobStore& sq) {
+void MeasureReads(Run& run, long size, const std::vector<std::string>& present, Stores& stores) {
   const Settings& s = run.settings;
-  std::vector<std::string> keys = PlanLookups(set, s.lookups, 1000 + size);
+  const std::vector<std::string> keys = PickKeys(present, static_cast<std::size_t>(s.lookups), 1000 + size);
   std::string record;
-  auto lookups = [&](auto& store, const char* who) {
-    return [&, who]() -> long {
+  PerEngine lookups, scans, nexts;
+  for (int e = 0; e < kEngineCount; ++e) {
+    JobStore* store = stores[e].get();
+    if (!store) continue;
+    const std::string who = EngineName(static_cast<Engine>(e));
+    lookups[e] = [&run, &keys, &record, store, who]() -> long {
       long found = 0;
-      for (const std::string& key : keys) found += store.GetEqual(key, record);
+      for (const std::string& key : keys) found += store->GetEqual(key, record);
       benchmark::DoNotOptimize(record);
       if (found != static_cast<long>(keys.size()))
-        Problem(run, std::string(who) + " get equal missed " + std::to_string(keys.size() - found));
+        Problem(run, who + " get equal missed " + std::to_string(keys.size() - found));
       return static_cast<long>(keys.size());
     };
-  };
-  std::function<long()> dm_lookups, dm_scan;
-  if (dm) {
-    dm_lookups = lookups(*dm, "DataManager");
-    dm_scan = [&] { return dm->ScanByNext(); };
+    scans[e] = [store] { return store->Scan(); };
+    nexts[e] = [store] { return store->ScanEachNextAlone(); };
   }
-  AddRow(run, "get equal, key 0, random", size, s.lookups,
-         CompareTimed(s.repetitions, dm_lookups, lookups(sq, "SQLite")), 1.0);
-  AddRow(run, "scan by next, key 0 (per record)", size, size,
-         CompareTimed(s.repetitions, dm_scan, [&] { return sq.ScanByCursor(); }), 1.0);
-  AddRow(run, "  SQLite: each next its own query", size, size,
-         CompareTimed(s.repetitions, dm_scan, [&] { return sq.ScanByNextQuery(); }), 1.0);
+  const bool targeted = Wanted(s.contention_sizes, size);
+  AddRow(run, "get equal, key 0, random", size, s.lookups, CompareTimed(s.repetitions, lookups), Engine::kLmdb,
+         targeted ? 1.0 : 0);
+  AddRow(run, "scan, key 0 (per record)", size, size, CompareTimed(s.repetitions, scans), Engine::kLmdb,
+         targeted ? 1.5 : 0);
+  AddRow(run, "  each next its own operation", size, size, CompareTimed(s.repetitions, nexts), Engine::kLmdb, 0);
 }
 
-void MeasureWrites(Run& run, long size, const JobRecordSet& set, DataManagerJobStore* dm, SqliteJobStore& sq) {
+void MeasureWrites(Run& run, long size, const std::vector<WriteRound>& plan, Stores& stores) {
   const Settings& s = run.settings;
-  std::vector<WriteRound> plan = PlanWrites(set, s.write_rounds, s.write_ops, 2000 + size);
-  std::vector<double> dm_ns[3], sq_ns[3];
+  std::array<std::array<std::vector<double>, kEngineCount>, 3> times;
   auto time = [&](std::vector<double>& out, const std::function<long()>& batch) {
     out.push_back(MedianNanosPerOp(1, batch));
   };
   for (const WriteRound& round : plan) {
-    if (dm) time(dm_ns[0], [&] { return Batch(run, "DataManager delete", round.deletes, [&](auto& k) { return dm->Delete(k); }); });
-    time(sq_ns[0], [&] { return Batch(run, "SQLite delete", round.deletes, [&](auto& k) { return sq.Delete(k); }); });
-    if (dm) time(dm_ns[1], [&] { return Batch(run, "DataManager insert", round.inserts, [&](auto& r) { return dm->Insert(r); }); });
-    time(sq_ns[1], [&] { return Batch(run, "SQLite insert", round.inserts, [&](auto& r) { return sq.Insert(r); }); });
-    if (dm) time(dm_ns[2], [&] { return Batch(run, "DataManager update", round.updates, [&](auto& r) { return dm->Update(r); }); });
-    time(sq_ns[2], [&] { return Batch(run, "SQLite update", round.updates, [&](auto& r) { return sq.Update(r); }); });
+    for (int e = 0; e < kEngineCount; ++e) {
+      JobStore* store = stores[e].get();
+      if (!store) continue;
+      const std::string who = EngineName(static_cast<Engine>(e));
+      time(times[0][e], [&] { return Batch(run, who + " delete", round.deletes, [&](auto& k) { return store->Delete(k); }); });
+      time(times[1][e], [&] { return Batch(run, who + " insert", round.inserts, [&](auto& r) { return store->Insert(r); }); });
+      time(times[2][e], [&] { return Batch(run, who + " update", round.updates, [&](auto& r) { return store->Update(r); }); });
+    }
   }
-  const char* names[3] = {"delete by key (get equal + delete)", "insert", "update by key (get equal + update)"};
-  for (int i = 0; i < 3; ++i)
-    AddRow(run, names[i], size, s.write_ops, {dm ? Median(dm_ns[i]) : -1, Median(sq_ns[i])}, 1.5);
+  const char* names[3] = {"delete by key", "insert", "update by key"};
+  for (int i = 0; i < 3; ++i) {
+    std::array<double, kEngineCount> ns{-1, -1, -1, -1};
+    for (int e = 0; e < kEngineCount; ++e) {
+      if (!times[i][e].empty()) ns[e] = Median(times[i][e]);
+    }
+    AddRow(run, names[i], size, s.write_ops, ns, Engine::kLmdb, 1.2);
+  }
 }
 
-// Opening the file and reading one record, as a program's start does: the
-// DataManager checks the whole index at open, SQLite reads its schema.
-void MeasureOpen(Run& run, long size, const JobRecordSet& set, const fs::path& dir, const fs::path& db) {
+// Opening the files and reading one record, as a program's start does: the
+// DataManager checks the whole index at open.
+void MeasureOpen(Run& run, long size, const std::string& key, const fs::path& dir) {
   const Settings& s = run.settings;
-  const std::string key = JobKey(set.records[set.records.size() / 2]);
-  const bool sync = s.sync == SqliteSync::kFull;
   std::string record;
-  auto opens = [&](auto open, const char* who) {
-    return [&, open, who]() -> long {
+  PerEngine opens;
+  for (int e = 0; e < kEngineCount; ++e) {
+    const Engine engine = static_cast<Engine>(e);
+    if (!EngineBuilt(engine)) continue;
+    opens[e] = [&run, &s, &key, &record, &dir, engine]() -> long {
       for (int i = 0; i < s.opens; ++i) {
-        auto store = open();
-        if (!store->GetEqual(key, record)) Problem(run, std::string(who) + " get equal after open missed");
+        std::unique_ptr<JobStore> store = OpenStore(engine, dir, s);
+        if (!store->GetEqual(key, record)) Problem(run, std::string(EngineName(engine)) + " get equal after open missed");
       }
       return static_cast<long>(s.opens);
     };
-  };
-  auto dm = opens([&] { return std::make_unique<DataManagerJobStore>(dir.string(), sync); }, "DataManager");
-  auto sq = opens([&] { return std::make_unique<SqliteJobStore>(db.string(), s.sync, s.sqlite_cache_kib); }, "SQLite");
-  AddRow(run, "open, then one get equal", size, s.opens, CompareTimed(s.repetitions, dm, sq), 0);
+  }
+  AddRow(run, "open, then one get equal", size, s.opens, CompareTimed(s.repetitions, opens), Engine::kLmdb, 0);
 }
 
-// Both engines must hold the same records in the same key order.
-void CheckSameContents(Run& run, long size, DataManagerJobStore& dm, SqliteJobStore& sq) {
-  std::uint64_t dm_digest = 0, sq_digest = 0;
-  long dm_count = dm.ScanByNext(&dm_digest);
-  long sq_count = sq.ScanByCursor(&sq_digest);
-  if (dm_count != sq_count || dm_digest != sq_digest)
-    Problem(run, "after the writes at " + std::to_string(size) + " records the engines differ: DataManager " +
-                     std::to_string(dm_count) + " records, SQLite " + std::to_string(sq_count) +
-                     (dm_digest != sq_digest ? ", contents differ" : ""));
+// Every engine must hold the same records in the same key order.
+void CheckSameContents(Run& run, long size, Stores& stores) {
+  std::uint64_t dm_digest = 0;
+  const long dm_count = StoreOf(stores, Engine::kDataManager)->Scan(&dm_digest);
+  for (int e = 1; e < kEngineCount; ++e) {
+    if (!stores[e]) continue;
+    std::uint64_t digest = 0;
+    const long count = stores[e]->Scan(&digest);
+    if (count != dm_count || digest != dm_digest)
+      Problem(run, "after the writes at " + std::to_string(size) + " records " + EngineName(static_cast<Engine>(e)) +
+                       " differs from the DataManager: " + std::to_string(count) + " records against " +
+                       std::to_string(dm_count) + (digest != dm_digest ? ", contents differ" : ""));
+  }
 }
+
+// ---------------------------------------------------------------------------
+// Reads while another process writes every millisecond.
+
+struct Latencies {
+  long gets = 0;
+  long missed = 0;
+  double mean_ns = -1, p50_ns = -1, p99_ns = -1;
+};
+
+std::int64_t NowNs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Get-equal calls one at a time, each timed, for `seconds`; the times go
+// into `pool` (nanoseconds each), the misses are counted.
+void TimeEachGet(JobStore& store, const std::vector<std::string>& keys, double seconds,
+                 std::vector<std::uint32_t>& pool, long& missed) {
+  std::string record;
+  const std::int64_t end = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
+  for (std::size_t i = 0;; ++i) {
+    const std::int64_t start = NowNs();
+    if (start >= end) break;
+    if (!store.GetEqual(keys[i % keys.size()], record)) ++missed;
+    const std::int64_t took = NowNs() - start;
+    pool.push_back(static_cast<std::uint32_t>(std::min<std::int64_t>(took, UINT32_MAX)));
+  }
+  benchmark::DoNotOptimize(record);
+}
+
+Latencies Summarize(std::vector<std::uint32_t>& ns, long missed) {
+  Latencies out;
+  out.gets = static_cast<long>(ns.size());
+  out.missed = missed;
+  if (ns.empty()) return out;
+  double total = 0;
+  for (std::uint32_t v : ns) total += v;
+  out.mean_ns = total / static_cast<double>(ns.size());
+  auto at = [&](double q) {
+    auto nth = ns.begin() + static_cast<long>(q * static_cast<double>(ns.size() - 1));
+    std::nth_element(ns.begin(), nth, ns.end());
+    return static_cast<double>(*nth);
+  };
+  out.p50_ns = at(0.50);
+  out.p99_ns = at(0.99);
+  return out;
+}
+
+// A child's updates: each a present record, chosen at random, with new
+// contents.
+class ChildUpdates {
+ public:
+  ChildUpdates(Engine engine, const std::string& dir, const std::string& keys_file, bool sync, std::uint64_t seed)
+      : keys_(ReadKeys(keys_file)), rng_(seed) {
+    Settings s;
+    s.sync = sync;
+    store_ = OpenStore(engine, dir, s);
+  }
+  bool ready() const { return store_ && !keys_.empty(); }
+  bool Next() {
+    std::uniform_int_distribution<std::size_t> pick(0, keys_.size() - 1);
+    return store_->Update(MakeJobRecord(keys_[pick(rng_)], rng_));
+  }
+
+ private:
+  std::vector<std::string> keys_;
+  std::mt19937_64 rng_;
+  std::unique_ptr<JobStore> store_;
+};
+
+// The other process: updates a random present record every period while
+// it is on, until its input ends. It starts off; a byte 'r' on its input
+// puts it on, 'p' off. It says "ready" first and "writes N failed F" last.
+int RunWriterChild(Engine engine, const std::string& dir, const std::string& keys_file, int period_us, bool sync) {
+  ChildUpdates updates(engine, dir, keys_file, sync, 77);
+  if (!updates.ready()) return 1;
+  std::cout << "ready" << std::endl;
+  long writes = 0, failed = 0;
+  bool on = false;
+  std::int64_t next = NowNs();
+  for (;;) {
+    const std::int64_t wait = on ? std::max<std::int64_t>(0, next - NowNs()) : std::int64_t{1000000000};
+    struct timespec timeout {static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+    struct pollfd input {STDIN_FILENO, POLLIN, 0};
+    if (::ppoll(&input, 1, &timeout, nullptr) > 0) {
+      char byte;
+      if (::read(STDIN_FILENO, &byte, 1) <= 0) break;
+      if (byte == 'r' && !on) next = NowNs();
+      if (byte == 'r' || byte == 'p') on = byte == 'r';
+    }
+    if (!on || NowNs() < next) continue;
+    if (!updates.Next()) ++failed;
+    ++writes;
+    next = std::max<std::int64_t>(next + period_us * std::int64_t{1000}, NowNs());
+  }
+  std::cout << "writes " << writes << " failed " << failed << std::endl;
+  return 0;
+}
+
+// A child's arguments: what it does, on which engine, in the directory of
+// the size, with the present keys; then its count and the sync mode.
+std::vector<std::string> ChildArguments(const char* mode, Engine engine, const fs::path& dir, int count, bool sync) {
+  return {mode, EngineName(engine), dir.string(), (dir / "keys.txt").string(), std::to_string(count),
+          sync ? "sync" : "nosync"};
+}
+
+void MeasureContention(Run& run, long size, const fs::path& dir, const std::vector<std::string>& present,
+                       Stores& stores) {
+  const Settings& s = run.settings;
+  WriteKeys(dir / "keys.txt", present);
+  const std::vector<std::string> keys = PickKeys(present, 1u << 16, 3000 + size);
+  std::array<Latencies, kEngineCount> alone, busy;
+  for (int e = 0; e < kEngineCount; ++e) {
+    JobStore* store = stores[e].get();
+    if (!store) continue;
+    const Engine engine = static_cast<Engine>(e);
+    const std::string who = EngineName(engine);
+    BenchChild writer;
+    std::string line;
+    if (!writer.Start({}, ChildArguments("--child-writer", engine, dir, s.writer_period_us, s.sync)) ||
+        !writer.ReadLine(line, kChildTimeoutSeconds * 1000) || line != "ready") {
+      Problem(run, who + " writer did not start");
+      continue;
+    }
+    // Turns of reads with the other process off and on, so that whatever
+    // else the machine does weighs on both alike.
+    constexpr int kTurns = 6;
+    std::vector<std::uint32_t> alone_ns, busy_ns;
+    long missed = 0;
+    double busy_seconds = 0;
+    TimeEachGet(*store, keys, 0.2, alone_ns, missed);  // warm
+    alone_ns.clear();
+    for (int turn = 0; turn < kTurns; ++turn) {
+      TimeEachGet(*store, keys, s.contention_seconds / kTurns, alone_ns, missed);
+      writer.Send('r');
+      const std::int64_t started = NowNs();
+      TimeEachGet(*store, keys, s.contention_seconds / kTurns, busy_ns, missed);
+      busy_seconds += static_cast<double>(NowNs() - started) / 1e9;
+      writer.Send('p');
+    }
+    writer.CloseInput();
+    long writes = -1, failed = -1;
+    if (writer.ReadLine(line, kChildTimeoutSeconds * 1000)) std::sscanf(line.c_str(), "writes %ld failed %ld", &writes, &failed);
+    if (writer.Wait(kChildTimeoutSeconds) != 0 || writes < 0) Problem(run, who + " writer failed");
+    if (failed > 0) Problem(run, who + " writer: " + std::to_string(failed) + " updates failed");
+    if (missed > 0) Problem(run, who + " get equal missed while timing one at a time");
+    alone[e] = Summarize(alone_ns, 0);
+    busy[e] = Summarize(busy_ns, 0);
+    std::ostringstream note;
+    note.precision(0);
+    note << std::fixed << "  " << size << " records, " << who << ": " << busy[e].gets << " gets against "
+         << writes << " writes of the other process (" << static_cast<double>(writes) / busy_seconds << " a second)";
+    run.notes.push_back(note.str());
+  }
+  auto figures = [&](const std::array<Latencies, kEngineCount>& of, double Latencies::*field) {
+    std::array<double, kEngineCount> ns{-1, -1, -1, -1};
+    for (int e = 0; e < kEngineCount; ++e) {
+      if (stores[e]) ns[e] = of[e].*field;
+    }
+    return ns;
+  };
+  const long gets = busy[0].gets;
+  AddRow(run, "get equal alone, one at a time: mean", size, alone[0].gets, figures(alone, &Latencies::mean_ns),
+         Engine::kLmdb, 0);
+  AddRow(run, "  p50", size, alone[0].gets, figures(alone, &Latencies::p50_ns), Engine::kLmdb, 0);
+  AddRow(run, "  p99", size, alone[0].gets, figures(alone, &Latencies::p99_ns), Engine::kLmdb, 0);
+  AddRow(run, "get equal, another process writing: mean", size, gets, figures(busy, &Latencies::mean_ns),
+         Engine::kSqliteWal, 1.0);
+  run.rows.push_back({"  p50", size, gets, figures(busy, &Latencies::p50_ns), "alone p50", alone[0].p50_ns, 2.0});
+  AddRow(run, "  p99", size, gets, figures(busy, &Latencies::p99_ns), Engine::kSqliteWal, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Syncs a write, counted by strace in a child that makes only updates.
+
+int RunSyncCountChild(Engine engine, const std::string& dir, const std::string& keys_file, int writes, bool sync) {
+  ChildUpdates updates(engine, dir, keys_file, sync, 99);
+  if (!updates.ready()) return 1;
+  ::access((dir + kSyncCountStart).c_str(), F_OK);
+  long failed = 0;
+  for (int i = 0; i < writes; ++i) failed += !updates.Next();
+  ::access((dir + kSyncCountEnd).c_str(), F_OK);
+  return failed == 0 ? 0 : 1;
+}
+
+void MeasureSyncs(Run& run, long size, const fs::path& dir) {
+  const Settings& s = run.settings;
+  const bool traced = OnPath("strace");
+  for (int e = 0; e < kEngineCount; ++e) {
+    const Engine engine = static_cast<Engine>(e);
+    if (!EngineBuilt(engine)) continue;
+    SyncRow row;
+    row.engine = std::string(EngineName(engine)) + " " + std::to_string(size);
+    row.writes = s.sync_count_writes;
+    if (!traced) {
+      row.note = "strace is not installed";
+      run.syncs.push_back(row);
+      continue;
+    }
+    const fs::path log = dir / ("strace-" + std::string(EngineName(engine)) + ".log");
+    BenchChild child;
+    const bool ran = child.Start({"strace", "-f", "-qq", "-o", log.string(), "-e", kSyncTraceCalls},
+                                 ChildArguments("--child-sync-count", engine, dir, s.sync_count_writes, s.sync));
+    if (!ran || child.Wait(kChildTimeoutSeconds * 4) != 0) {
+      row.note = "the traced child failed";
+      Problem(run, std::string(EngineName(engine)) + " sync count: the traced child failed");
+      run.syncs.push_back(row);
+      continue;
+    }
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const SyncCount count = CountSyncs(text.str());
+    if (count.marked) {
+      row.syncs = count.syncs;
+      row.sync_writes = count.sync_writes;
+    } else {
+      row.note = "the trace holds no marks";
+    }
+    run.syncs.push_back(row);
+    fs::remove(log);
+  }
+}
+
+// ---------------------------------------------------------------------------
 
 // The index writer's rebuild of JOB.IDX against SQLite dropping and creating
-// its two indexes.
-void MeasureRebuild(Run& run, long size, const fs::path& dir, const fs::path& db, bool with_dm) {
+// its two indexes (rollback journal).
+void MeasureRebuild(Run& run, long size, const fs::path& dir, bool with_dm) {
   const Settings& s = run.settings;
-  std::function<long()> dm_rebuild;
-  if (with_dm) dm_rebuild = [&] { RebuildJobIndex(dir.string()); return 1L; };
-  SqliteJobStore sq(db.string(), s.sync, s.sqlite_cache_kib);
-  AddRow(run, "rebuild index (both keys)", size, 1,
-         CompareTimed(s.rebuild_repetitions, dm_rebuild, [&] { sq.RebuildIndexes(); return 1L; }), 1.0);
+  const std::string db = StorePath(Engine::kSqliteRollback, dir).string();
+  PerEngine rebuilds;
+  if (with_dm) rebuilds[static_cast<int>(Engine::kDataManager)] = [&] { RebuildJobIndex(dir.string()); return 1L; };
+  SqliteJobStore sq(db, SqliteJournal::kDelete, s.sync ? SqliteSync::kFull : SqliteSync::kOff, s.sqlite_cache_kib);
+  rebuilds[static_cast<int>(Engine::kSqliteRollback)] = [&] { sq.RebuildIndexes(); return 1L; };
+  AddRow(run, "rebuild index (both keys)", size, 1, CompareTimed(s.rebuild_repetitions, rebuilds),
+         Engine::kSqliteRollback, 1.0);
 
   MemoryRow row{"rebuild index (both keys)", size};
   auto peak = [&](std::vector<std::string> args, const char* who) -> long {
@@ -242,7 +620,7 @@ void MeasureRebuild(Run& run, long size, const fs::path& dir, const fs::path& db
     return child.peak_kib;
   };
   if (with_dm) row.datamanager_kib = peak({"--child-rebuild-datamanager", dir.string()}, "DataManager");
-  row.sqlite_kib = peak({"--child-rebuild-sqlite", db.string()}, "SQLite");
+  row.sqlite_kib = peak({"--child-rebuild-sqlite", db}, "SQLite");
   run.memory.push_back(row);
 }
 
@@ -250,57 +628,73 @@ void MeasureSize(Run& run, long size) {
   const Settings& s = run.settings;
   fs::path dir = run.dir / std::to_string(size);
   fs::create_directories(dir);
-  fs::path db = dir / "job.sqlite";
   std::cerr << "datamanager_bench: " << size << " records ...\n";
 
-  std::size_t spare = static_cast<std::size_t>(s.write_ops);
-  JobRecordSet set = MakeJobRecords(static_cast<std::size_t>(size), spare, 42 + size);
-  SqliteJobStore::Create(db.string(), set.records);
-
-  // The index writer makes the files; the DataManager then works on them.
-  bool files_made = false;
-  std::unique_ptr<DataManagerJobStore> dm;
-  try {
-    CreateJobFiles(dir.string(), set.records);
-    files_made = true;
-    if (std::string bad = CheckJobIndex(dir.string(), true); !bad.empty())
-      Problem(run, "the rebuilt JOB.IDX fails its check: " + bad);
-  } catch (const std::exception& e) {
-    Problem(run, std::string("index writer failed at ") + std::to_string(size) + " records: " + e.what());
-  }
-  if (files_made) {
+  const std::size_t spare = static_cast<std::size_t>(s.write_ops);
+  const JobRecordSet set = MakeJobRecords(static_cast<std::size_t>(size), spare, 42 + size);
+  Stores stores;
+  bool dm_files = false;
+  for (int e = 0; e < kEngineCount; ++e) {
+    const Engine engine = static_cast<Engine>(e);
+    if (!EngineBuilt(engine)) continue;
     try {
-      dm = std::make_unique<DataManagerJobStore>(dir.string(), s.sync == SqliteSync::kFull);
-    } catch (const std::exception& e) {
-      Problem(run, std::string("DataManager not measured at ") + std::to_string(size) + " records: " + e.what());
+      CreateStore(engine, dir, set.records);
+      if (engine == Engine::kDataManager) {
+        dm_files = true;
+        if (std::string bad = CheckJobIndex(dir.string(), true); !bad.empty())
+          Problem(run, "the rebuilt JOB.IDX fails its check: " + bad);
+      }
+    } catch (const std::exception& e2) {
+      Problem(run, std::string(EngineName(engine)) + " not made at " + std::to_string(size) + " records: " + e2.what());
     }
   }
-  {
-    if (dm) MeasureOpen(run, size, set, dir, db);
-    SqliteJobStore sq(db.string(), s.sync, s.sqlite_cache_kib);
-    MeasureReads(run, size, set, dm.get(), sq);
-    MeasureWrites(run, size, set, dm.get(), sq);
-    if (dm) CheckSameContents(run, size, *dm, sq);
+  // Before the engines stay open: LMDB must not have one environment open
+  // twice in a process.
+  MeasureOpen(run, size, JobKey(set.records[set.records.size() / 2]), dir);
+  for (int e = 0; e < kEngineCount; ++e) {
+    const Engine engine = static_cast<Engine>(e);
+    if (!EngineBuilt(engine)) continue;
+    try {
+      stores[e] = OpenStore(engine, dir, s);
+    } catch (const std::exception& e2) {
+      Problem(run, std::string(EngineName(engine)) + " not measured at " + std::to_string(size) + " records: " + e2.what());
+    }
   }
-  bool dm_measured = dm != nullptr;
-  dm.reset();  // the rebuild replaces the index: the file is closed first, as IDXBUILD does
-  if (dm_measured) {
-    if (std::string bad = CheckJobIndex(dir.string(), false); !bad.empty())
-      Problem(run, "JOB.IDX after the writes at " + std::to_string(size) + " records fails its check: " + bad);
+  if (!stores[static_cast<int>(Engine::kDataManager)]) {
+    Problem(run, "no DataManager at " + std::to_string(size) + " records");
+    return;
   }
-  if (std::find(s.rebuild_sizes.begin(), s.rebuild_sizes.end(), size) != s.rebuild_sizes.end())
-    MeasureRebuild(run, size, dir, db, files_made);
+  std::vector<std::string> present_after;
+  const std::vector<WriteRound> plan = PlanWrites(set, s.write_rounds, s.write_ops, 2000 + size, present_after);
+
+  MeasureReads(run, size, KeysOf(set.records), stores);
+  MeasureWrites(run, size, plan, stores);
+  CheckSameContents(run, size, stores);
+  if (Wanted(s.contention_sizes, size)) {
+    MeasureContention(run, size, dir, present_after, stores);
+    MeasureSyncs(run, size, dir);
+  }
+  stores = {};  // the rebuild replaces the index: the files are closed first, as IDXBUILD does
+  if (std::string bad = CheckJobIndex(dir.string(), false); !bad.empty())
+    Problem(run, "JOB.IDX after the writes at " + std::to_string(size) + " records fails its check: " + bad);
+  if (Wanted(s.rebuild_sizes, size)) MeasureRebuild(run, size, dir, dm_files);
 }
 
 // ---------------------------------------------------------------------------
 
-int RunChild(const std::string& mode, const std::string& path) {
+int RunChild(int argc, char** argv) {
+  const std::string mode = argv[1];
   try {
-    if (mode == "--child-rebuild-datamanager") {
-      RebuildJobIndex(path);
-    } else if (mode == "--child-rebuild-sqlite") {
-      SqliteJobStore store(path, SqliteSync::kFull);
+    if (mode == "--child-rebuild-datamanager" && argc == 3) {
+      RebuildJobIndex(argv[2]);
+    } else if (mode == "--child-rebuild-sqlite" && argc == 3) {
+      SqliteJobStore store(argv[2], SqliteJournal::kDelete, SqliteSync::kFull);
       store.RebuildIndexes();
+    } else if (mode == "--child-idle" && argc == 2) {
+    } else if (Engine engine; mode == "--child-writer" && argc == 7 && ParseEngine(argv[2], engine)) {
+      return RunWriterChild(engine, argv[3], argv[4], std::atoi(argv[5]), std::strcmp(argv[6], "sync") == 0);
+    } else if (mode == "--child-sync-count" && argc == 7 && ParseEngine(argv[2], engine)) {
+      return RunSyncCountChild(engine, argv[3], argv[4], std::atoi(argv[5]), std::strcmp(argv[6], "sync") == 0);
     } else {
       std::cerr << "datamanager_bench: unknown child mode " << mode << "\n";
       return 2;
@@ -319,12 +713,15 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
     if (arg == "--quick") {
       s.sizes = {1000, 10000};
       s.rebuild_sizes = {1000, 10000};
+      s.contention_sizes = {10000};
       s.lookups = 2000;
       s.repetitions = 3;
       s.write_ops = 20;
       s.write_rounds = 1;
       s.rebuild_repetitions = 1;
       s.opens = 5;
+      s.contention_seconds = 0.3;
+      s.sync_count_writes = 100;
     } else if (arg == "--keep") {
       s.keep = true;
     } else if (arg == "--dir" && i + 1 < argc) {
@@ -336,7 +733,7 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
     } else if (arg == "--sync" && i + 1 < argc) {
       std::string mode = argv[++i];
       if (mode != "full" && mode != "off") return false;
-      s.sync = mode == "full" ? SqliteSync::kFull : SqliteSync::kOff;
+      s.sync = mode == "full";
     } else {
       return false;
     }
@@ -347,7 +744,7 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
 // By default beside the executable, so on the disk of the build tree (a
 // temporary directory may be a memory file system, where a sync costs nothing).
 fs::path MakeRunDirectory(const Settings& s) {
-  fs::path parent = s.parent_dir.empty() ? fs::read_symlink("/proc/self/exe").parent_path() : fs::path(s.parent_dir);
+  fs::path parent = s.parent_dir.empty() ? fs::path(OwnExecutable()).parent_path() : fs::path(s.parent_dir);
   std::string pattern = (parent / "datamanager_bench.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under " + parent.string());
   return pattern;
@@ -361,21 +758,31 @@ bool InMemoryFileSystem(const fs::path& dir) {
 
 void PrintReport(const Run& run, long idle_kib) {
   const Settings& s = run.settings;
-  std::cout << "DataManager against SQLite " << sqlite3_libversion() << ", JOB records of " << kJobRecordLength
+  std::cout << "DataManager against LMDB " << LmdbVersion()
+            << " and SQLite " << sqlite3_libversion() << ", JOB records of " << kJobRecordLength
             << " bytes, files in " << run.dir.string() << "\n";
   if (InMemoryFileSystem(run.dir))
     std::cout << "WARNING: that directory is in memory (tmpfs): syncs cost nothing, write figures are not disk figures\n";
-  std::cout
-            << "DataManager: sync " << (s.sync == SqliteSync::kFull ? "on" : "off")
-            << "; SQLite: rollback journal (journal_mode=DELETE), synchronous="
-            << (s.sync == SqliteSync::kFull ? "FULL" : "OFF")
-            << "; each operation its own transaction; record as a BLOB beside its two keys; page cache "
+  std::cout << "sync " << (s.sync ? "on" : "off")
+            << ": DataManager Options::sync; LMDB default durable commit" << (s.sync ? "" : " off (MDB_NOSYNC)")
+            << "; SQLite-WAL journal_mode=WAL, SQLite-DEL journal_mode=DELETE, both synchronous="
+            << (s.sync ? "FULL" : "OFF") << "; each write its own transaction; SQLite page cache "
             << (s.sqlite_cache_kib ? std::to_string(s.sqlite_cache_kib / 1024) + " MiB" : std::string("default"))
             << "\n"
-            << "times: median of " << s.repetitions << " repetitions (reads), of " << s.write_rounds
-            << " rounds of " << s.write_ops << " operations (writes), of " << s.rebuild_repetitions
-            << " rebuilds; time per operation, per record for scans, per rebuild\n\n";
+            << "times: median of " << s.repetitions << " repetitions (reads), of " << s.write_rounds << " rounds of "
+            << s.write_ops << " operations (writes), of " << s.rebuild_repetitions
+            << " rebuilds; time per operation, per record for scans, per rebuild; reads one at a time for "
+            << s.contention_seconds << " s each, with and without another process updating a record every "
+            << s.writer_period_us << " us\n\n";
   PrintTimeTable(std::cout, run.rows);
+  if (!run.notes.empty()) {
+    std::cout << "\nthe other process's writes while the reads were timed:\n";
+    for (const std::string& note : run.notes) std::cout << note << "\n";
+  }
+  if (!run.syncs.empty()) {
+    std::cout << "\n";
+    PrintSyncTable(std::cout, run.syncs);
+  }
   std::cout << "\n";
   PrintMemoryTable(std::cout, run.memory, idle_kib);
   if (!run.problems.empty()) {
@@ -389,11 +796,7 @@ void PrintReport(const Run& run, long idle_kib) {
 
 int main(int argc, char** argv) {
   using namespace bench;
-  if (argc == 3 && std::strncmp(argv[1], "--child-", 8) == 0) return RunChild(argv[1], argv[2]);
-  if (argc == 2 && std::strcmp(argv[1], "--child-idle") == 0) {
-    ReportOwnPeak();
-    return 0;
-  }
+  if (argc >= 2 && std::strncmp(argv[1], "--child-", 8) == 0) return RunChild(argc, argv);
 
   Run run;
   if (!ParseArguments(argc, argv, run.settings)) {

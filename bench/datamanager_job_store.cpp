@@ -95,7 +95,7 @@ bool DataManagerJobStore::GetEqual(const std::string& key, std::string& record) 
   return true;
 }
 
-long DataManagerJobStore::ScanByNext(std::uint64_t* digest) {
+long DataManagerJobStore::Scan(std::uint64_t* digest) {
   long count = 0;
   std::string record;
   for (int status = Call(platform::kOpFirst); status == platform::kStatusOk;

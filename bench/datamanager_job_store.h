@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/job_store.h"
 #include "platform/datamanager/data_manager.h"
 
 namespace bench {
@@ -24,24 +25,25 @@ void RebuildJobIndex(const std::string& data_dir);
 // also the exact layout a rebuild writes); otherwise why not.
 std::string CheckJobIndex(const std::string& data_dir, bool rebuild_layout);
 
-class DataManagerJobStore {
+class DataManagerJobStore : public JobStore {
  public:
   // Opens JOB; throws when the DataManager refuses. `sync`: every write
   // reaches the disk before the call returns (the DataManager's default).
   DataManagerJobStore(const std::string& data_dir, bool sync);
-  ~DataManagerJobStore();
+  ~DataManagerJobStore() override;
   DataManagerJobStore(const DataManagerJobStore&) = delete;
   DataManagerJobStore& operator=(const DataManagerJobStore&) = delete;
 
-  bool GetEqual(const std::string& key, std::string& record);
-  // First, then next until the end, by key 0; returns the count.
-  // Folds the records into `digest` when given.
-  long ScanByNext(std::uint64_t* digest = nullptr);
-  bool Insert(const std::string& record);
+  bool GetEqual(const std::string& key, std::string& record) override;
+  // First, then next until the end, by key 0: every next is its own
+  // operation, so both walks are this one.
+  long Scan(std::uint64_t* digest = nullptr) override;
+  long ScanEachNextAlone() override { return Scan(); }
+  bool Insert(const std::string& record) override;
   // Get equal on the record's key, then update with `record`.
-  bool Update(const std::string& record);
+  bool Update(const std::string& record) override;
   // Get equal on `key`, then delete.
-  bool Delete(const std::string& key);
+  bool Delete(const std::string& key) override;
 
  private:
   // One call on the open file; returns the status. A fatal error number

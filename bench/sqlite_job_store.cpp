@@ -9,6 +9,8 @@
 namespace bench {
 namespace {
 
+constexpr int kBusyTimeoutMs = 30000;
+
 constexpr const char* kCreateIndexes =
     "CREATE UNIQUE INDEX job_key0 ON job(client_job);"
     "CREATE INDEX job_key1 ON job(executive);";
@@ -51,14 +53,18 @@ bool StepDone(sqlite3* db, sqlite3_stmt* statement) {
   Fail(db, "step");
 }
 
+const char* JournalPragma(SqliteJournal journal) {
+  return journal == SqliteJournal::kWal ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;";
+}
+
 }  // namespace
 
-void SqliteJobStore::Create(const std::string& path, const std::vector<std::string>& records) {
+void SqliteJobStore::Create(const std::string& path, const std::vector<std::string>& records, SqliteJournal journal) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail(db, "open " + path);
   try {
+    ExecOn(db, JournalPragma(journal));
     ExecOn(db,
-           "PRAGMA journal_mode=DELETE;"
            "CREATE TABLE job(client_job BLOB NOT NULL, executive BLOB NOT NULL, record BLOB NOT NULL);"
            "BEGIN;");
     sqlite3_stmt* insert = nullptr;
@@ -86,13 +92,16 @@ void SqliteJobStore::Create(const std::string& path, const std::vector<std::stri
   sqlite3_close(db);
 }
 
-SqliteJobStore::SqliteJobStore(const std::string& path, SqliteSync sync, int cache_kib) {
+SqliteJobStore::SqliteJobStore(const std::string& path, SqliteJournal journal, SqliteSync sync, int cache_kib) {
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
     std::string message = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     throw std::runtime_error("sqlite: open " + path + ": " + message);
   }
-  Exec("PRAGMA journal_mode=DELETE;");
+  // Another process's transaction is waited for, as the other engines wait
+  // for their locks.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  Exec(JournalPragma(journal));
   Exec(sync == SqliteSync::kFull ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
   if (cache_kib > 0) Exec(("PRAGMA cache_size=-" + std::to_string(cache_kib) + ";").c_str());
   get_ = Prepare("SELECT record FROM job WHERE client_job = ?");
@@ -129,7 +138,7 @@ bool SqliteJobStore::GetEqual(const std::string& key, std::string& record) {
   return found;
 }
 
-long SqliteJobStore::ScanByCursor(std::uint64_t* digest) {
+long SqliteJobStore::Scan(std::uint64_t* digest) {
   long count = 0;
   std::string record;
   int rc;
@@ -143,7 +152,7 @@ long SqliteJobStore::ScanByCursor(std::uint64_t* digest) {
   return count;
 }
 
-long SqliteJobStore::ScanByNextQuery() {
+long SqliteJobStore::ScanEachNextAlone() {
   long count = 0;
   std::string key, record;
   sqlite3_stmt* statement = first_;

@@ -4,43 +4,46 @@
 // keys, as the DataManager's index keeps copies of the keys beside the data
 // file. Key 0 is a unique index on client_job (how SQLite itself realises a
 // non-integer primary key of a rowid table), key 1 an index on executive; both
-// are plain indexes so that the rebuild can drop and create them.
+// are plain indexes so that the rebuild can drop and create them. Either in
+// the rollback-journal mode (journal_mode=DELETE) or in WAL mode.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/job_store.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bench {
 
-// How each write transaction reaches the disk.
+// How each write transaction reaches the disk: synchronous=FULL or OFF.
 enum class SqliteSync { kFull, kOff };
+// The journal: a rollback journal deleted after each transaction, or WAL.
+enum class SqliteJournal { kDelete, kWal };
 
-class SqliteJobStore {
+class SqliteJobStore : public JobStore {
  public:
   // Makes a new database at `path` holding `records` (rowid = record number).
-  static void Create(const std::string& path, const std::vector<std::string>& records);
+  static void Create(const std::string& path, const std::vector<std::string>& records, SqliteJournal journal);
 
-  // Opens it in rollback-journal mode (journal_mode=DELETE), each statement
-  // its own transaction. cache_kib: the page cache (0 = SQLite's default).
-  SqliteJobStore(const std::string& path, SqliteSync sync, int cache_kib = 0);
-  ~SqliteJobStore();
+  // Opens it in its journal mode, each statement its own transaction.
+  // cache_kib: the page cache (0 = SQLite's default).
+  SqliteJobStore(const std::string& path, SqliteJournal journal, SqliteSync sync, int cache_kib = 0);
+  ~SqliteJobStore() override;
   SqliteJobStore(const SqliteJobStore&) = delete;
   SqliteJobStore& operator=(const SqliteJobStore&) = delete;
 
-  bool GetEqual(const std::string& key, std::string& record);
-  // Every record in key order through one cursor; returns the count, and
-  // folds the records into `digest` when given.
-  long ScanByCursor(std::uint64_t* digest = nullptr);
-  // Every record in key order, each next its own query (as each next of the
-  // DataManager is its own operation); returns the count.
-  long ScanByNextQuery();
-  bool Insert(const std::string& record);  // false: the key exists
-  bool Update(const std::string& record);  // the row with the record's key
-  bool Delete(const std::string& key);
+  bool GetEqual(const std::string& key, std::string& record) override;
+  // One cursor (SELECT ... ORDER BY client_job) stepped to the end.
+  long Scan(std::uint64_t* digest = nullptr) override;
+  // Each next its own query (WHERE client_job > ? ORDER BY client_job LIMIT 1).
+  long ScanEachNextAlone() override;
+  bool Insert(const std::string& record) override;
+  bool Update(const std::string& record) override;
+  bool Delete(const std::string& key) override;
   // Drops both key indexes and creates them again, in one transaction.
   void RebuildIndexes();
 

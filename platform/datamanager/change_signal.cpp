@@ -76,6 +76,15 @@ std::uint64_t AnnounceChange(int index_fd) {
   return EndChange(index_fd, BeginChange(index_fd, ReadChangeCounter(index_fd)));
 }
 
+void MoveCounterToOdd(int index_fd, std::uint64_t current, std::uint64_t odd) {
+  if ((current & 1) == 0) current = BeginChange(index_fd, current);
+  if (current == odd) return;
+  unsigned char value[8];
+  StoreU64(value, odd);
+  // Odd to odd: byte 0 reads odd whichever bytes are in place.
+  WriteCounterBytes(index_fd, value, 0, 8);
+}
+
 bool ChangeSignal::Attach(int index_fd) {
   view_.Unmap();
   network_ = OnNetworkFileSystem(index_fd);

@@ -4,7 +4,8 @@
 // at a value never used before, after the write is committed; a holder (op
 // 19) sets the hold flag. A reader whose cache was proved under the lock at
 // an even counter may trust it while the counter stays there and nobody
-// holds the file.
+// holds the file; when it moves on, the journal's records of the writes in
+// between bring the cache up to date (journal.h).
 //
 // Readers on this host see the header through a read-only shared mapping of
 // the index's first page (io/mapped_view.h): the page cache is shared, so
@@ -42,8 +43,11 @@ std::uint64_t BeginChange(int index_fd, std::uint64_t current);
 // BeginChange returned), which it returns.
 std::uint64_t EndChange(int index_fd, std::uint64_t odd);
 // Moves the counter to a fresh even value, so that every reader proves its
-// cache again (after a rollback, or to readers of an index being replaced).
+// cache again (to readers of an index being replaced).
 std::uint64_t AnnounceChange(int index_fd);
+// Moves the counter from `current` (as the file holds it) to the odd value
+// `odd` (above it), every state in between odd.
+void MoveCounterToOdd(int index_fd, std::uint64_t current, std::uint64_t odd);
 
 // A reader's view of an index file's change state.
 class ChangeSignal {

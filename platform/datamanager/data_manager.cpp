@@ -6,11 +6,13 @@
 // name_hold.cpp, with operation_lock.cpp and records_and_keys.cpp beneath.
 #include "platform/datamanager/data_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "platform/datamanager/data_manager_impl.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -33,12 +35,10 @@ std::optional<std::string> LogicalName(std::string_view raw) {
     const std::size_t length = static_cast<unsigned char>(raw[0]);
     raw = raw.substr(1, std::min(length, raw.size() - 1));
   }
-  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
-  std::string name(raw);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  // NULs pad a name as blanks do (and are no name character).
+  std::string padded(raw);
+  std::replace(padded.begin(), padded.end(), '\0', ' ');
+  std::string name = text::UpperAscii(text::Trim(padded));
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DAT") == 0) name.resize(name.size() - 4);
   if (name.empty() || name.size() > 8) return std::nullopt;
   for (char c : name) {
@@ -65,6 +65,17 @@ OpenFile* DataManager::Impl::Find(const DataManagerCall& call, const std::option
     if (f->name == *name) return f.get();
   }
   return nullptr;
+}
+
+// The open file of an operation: the one the control word names when the
+// call names it as it was opened (the usual case, without reading the name
+// again), else by its name.
+OpenFile* DataManager::Impl::FindOpen(const DataManagerCall& call) {
+  if (call.control2 > 0) {
+    auto it = files.find(call.control2);
+    if (it != files.end() && it->second->name == call.file_name) return it->second.get();
+  }
+  return Find(call, LogicalName(call.file_name));
 }
 
 void DataManager::Impl::Dispatch(DataManagerCall& call) {
@@ -107,7 +118,7 @@ void DataManager::Impl::Dispatch(DataManagerCall& call) {
       call.status = kStatusNotOffered;
       return;
   }
-  OpenFile* f = Find(call, LogicalName(call.file_name));
+  OpenFile* f = FindOpen(call);
   if (f == nullptr) {
     call.status = kStatusNotOpen;
     return;

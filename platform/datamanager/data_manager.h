@@ -11,14 +11,16 @@
 //   split and merge, the root grows and shrinks (never below one upper
 //   level), end entries stay, a deleted record becomes zero bytes and joins
 //   the free-record chain, an insert takes the chain's first number before
-//   the file grows. Header offsets 21-22 hold the head of a chain of freed
-//   index blocks (kind "F", next in bytes 1-2), 23 a hold flag, 24-31 a
-//   64-bit change counter (odd while a write runs); 17-20 are kept as found.
+//   the file grows. Header offsets 17-20 hold where the journal's records
+//   end that the files hold (0: none pending), 21-22 the head of a chain of
+//   freed index blocks (kind "F", next in bytes 1-2), 23 a hold flag, 24-31
+//   a 64-bit change counter (odd while a write is put into the files).
 // - Keys: as the index header describes them; upper-cased when the XQIDX
 //   entry of NAME says so (no entry: not upper-cased). Key texts handed back
 //   (key buffer, op 27) are the key without its key-number prefix character.
 // - Locks: open-file-description locks on bytes of NAME.DAT far beyond any
-//   record (file_lock.h): every read shared, every write exclusive.
+//   record (file_lock.h): one writer at a time; readers are kept out only
+//   while a writer puts its bytes into the files, never during a sync.
 // - Holds (op 19, NAME after its length byte; op 20 ends it): the file to
 //   this DataManager alone, as the index rebuild and the job purge need it.
 //   The contract:
@@ -41,16 +43,39 @@
 //     NAME.IDX under its name (a rebuild), which everybody follows after the
 //     hold, and change NAME.DAT in place; it must not rename another file
 //     over NAME.DAT while it holds it.
-// - Writes: a rollback journal NAME.JNL (original blocks, records and file
-//   lengths, checksum, commit marker) is synced before the files change and
-//   emptied after they are synced; the next process to take the lock rolls
-//   a hot journal back. A process killed at any instant leaves the pair as
-//   before or as after its write.
+//   * A holder that puts a new NAME.IDX in place (or writes the files other
+//     than through a DataManager) has nothing to do about the journal: once
+//     op 19 has answered 0, NAME.DAT and NAME.IDX on the disk hold every
+//     write committed (the grant syncs them, after completing what a crash
+//     left), and while the hold lasts the holder's own writes through its
+//     DataManager are on the disk, with no journal record pending, when each
+//     call returns. A journal names the files it was written for (their
+//     inode numbers), so a file put in place by rename is never given the
+//     records of the one it replaced. What it puts in place must be on the
+//     disk first (synced before the rename, as the index writer does): an
+//     index header whose journal end (offsets 17-20) is 0 says that the
+//     disk holds the pair as it stands.
+// - Writes: each write is one record appended to the redo journal NAME.JNL
+//   (the new bytes of the blocks and records it changes), synced: that is
+//   its commit. Then the files get the same bytes in place, where every
+//   program of this host reads them at once; they are synced when the
+//   journal starts again from its beginning (every 1 MiB of records, its
+//   two syncs issued together), when a program that wrote closes the file,
+//   and after every write of a holder or on a network file system. So a
+//   write waits for one sync, sometimes two. The first process to take the
+//   lock after a writer died completes a write whose record is whole (a
+//   torn counter, or a record past what the files hold), and the first
+//   after a boot replays the journal onto what the disk kept. A process
+//   killed at any instant, or a power loss, leaves the pair as before or as
+//   after each write, and every write that returned is there.
 // - Reads are served from cached blocks and records while the change state
 //   proves them current: under the lock by the index header; without the
 //   lock (local file systems only) by the change counter and hold flag read
 //   through a shared mapping of the index header, re-proved under the lock
-//   at least every 50 ms. Nothing is kept outside the data directory.
+//   at least every 50 ms. When another process wrote since, the journal's
+//   records of its writes bring the caches up to date (only what it changed
+//   is replaced); when the journal no longer has them, the caches are read
+//   again. Nothing is kept outside the data directory.
 // - Open checks the whole index (header, sizes, every block, order, the free
 //   chains, the record count against the data file, every leaf entry naming
 //   a record of the data file, record 0 only in an end entry) and answers
@@ -71,8 +96,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/program_error.h"
 
@@ -154,9 +181,17 @@ class DataManager {
     // How long an operation waits for a file another process holds with op 19
     // before it answers kStatusFileHeld; op 19 waits as long for its hold.
     int hold_wait_ms = 10000;
-    // Sync journal and files to the disk on every write (off only for tests
-    // that need no durability against power loss).
+    // Sync the journal to the disk on every write, and the files when the
+    // journal starts again (off only for tests that need no durability
+    // against power loss).
     bool sync = true;
+    // How far the journal grows before the pair is synced to the disk and
+    // the journal starts again from its beginning.
+    std::uint32_t journal_bytes = 1u << 20;
+    // Fault tests only: called at each step of a write's commit and of a
+    // recovery, by the step's name, so that a test can end the process at
+    // that instant.
+    std::function<void(std::string_view step)> fault_point = {};
   };
   explicit DataManager(Options options);
   ~DataManager();

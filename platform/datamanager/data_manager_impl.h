@@ -18,6 +18,7 @@
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/datamanager/journal.h"
 #include "platform/datamanager/key_tree.h"
 #include "platform/datamanager/open_file.h"
 #include "platform/index/index_format.h"
@@ -37,6 +38,10 @@ inline bool AllZero(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
 
+// What an operation needs of the journal: a read, that no committed write is
+// left unfinished; a write, besides, where its record goes.
+enum class JournalUse { kRead, kWrite };
+
 inline std::int64_t MonotonicMs() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
@@ -52,11 +57,15 @@ struct DataManager::Impl {
   using EntryTarget = datamanager::EntryTarget;
   using Fd = datamanager::Fd;
   using IndexStore = datamanager::IndexStore;
+  using JournalRecord = datamanager::JournalRecord;
+  using JournalUse = datamanager::JournalUse;
   using LockMode = datamanager::LockMode;
   using OpenFile = datamanager::OpenFile;
-  using ReadState = datamanager::ReadState;
+  using ReadResult = datamanager::ReadResult;
+  using TreePath = datamanager::TreePath;
 
   Options options;
+  datamanager::BootId boot_id = datamanager::CurrentBootId();
   std::map<int, std::unique_ptr<OpenFile>> files;
   std::map<std::string, Fd> holds;       // op 19: name -> descriptor with the hold
   std::map<int, std::string> spare_buffers;  // for numbers not open
@@ -64,23 +73,28 @@ struct DataManager::Impl {
   // The call and its file (data_manager.cpp).
   std::string PathOf(const std::string& name, const char* extension) const;
   OpenFile* Find(const DataManagerCall& call, const std::optional<std::string>& name);
+  OpenFile* FindOpen(const DataManagerCall& call);
   void Dispatch(DataManagerCall& call);
   void DispatchOnFile(OpenFile& f, DataManagerCall& call);
 
   // The lock of each operation (operation_lock.cpp).
-  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status);
+  bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead,
+             bool wait_for_hold = true);
+  void ProveCaches(OpenFile& f);
   bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
   void CheckSameLayout(OpenFile& f);
   static std::string LayoutBytes(const unsigned char* header);
 
   // Records, key texts and index entries (records_and_keys.cpp).
   std::uint32_t RecordCount(OpenFile& f);
+  void SyncRecordCache(OpenFile& f);
   bool ReadRecord(OpenFile& f, std::uint32_t n);
+  std::string_view IndexedRecord(OpenFile& f, std::uint32_t n);
   void ReadIndexedRecord(OpenFile& f, std::uint32_t n);
   std::string KeyText(const OpenFile& f, int key_number, std::string_view record) const;
-  std::string CallerKey(const OpenFile& f, int key_number, const std::string& text) const;
+  void SetCallerKey(const OpenFile& f, DataManagerCall& call, int key_number, const std::string& text) const;
   bool InKey(const OpenFile& f, const unsigned char* e, int key_number) const;
-  void TakeRecord(OpenFile& f, DataManagerCall& call, int key_number, const unsigned char* e);
+  void SetPositionFromImage(OpenFile& f, int key_number, std::uint32_t rec);
   void SetPositionFromRecord(OpenFile& f, int key_number, std::string_view record, std::uint32_t rec);
   std::vector<std::string> EntriesOf(const OpenFile& f, std::string_view record) const;
   std::uint16_t FindKey(OpenFile& f, const std::string& text);
@@ -108,26 +122,40 @@ struct DataManager::Impl {
   void Reset();
 
   // Reads and positions (read_ops.cpp).
-  void ReadFrom(OpenFile& f, DataManagerCall& call, const std::string& text, bool exact, int not_found);
-  static void RememberLeaf(OpenFile& f, std::uint32_t leaf, int index, std::uint64_t serial);
-  void ReadLast(OpenFile& f, DataManagerCall& call);
-  bool AlignPosition(OpenFile& f, int key_number);
-  void Step(OpenFile& f, DataManagerCall& call, bool forward);
-  static void Save(const OpenFile& f, const DataManagerCall& call, ReadState& s);
-  static void Restore(OpenFile& f, DataManagerCall& call, const ReadState& s);
-  static bool CachesCurrent(OpenFile& f);
+  void Found(OpenFile& f, const TreePath& p, const unsigned char* e, int key_number, int not_found, ReadResult& found);
+  void LocateFrom(OpenFile& f, int key_number, const std::string& text, bool exact, int not_found, ReadResult& found);
+  void LocateLast(OpenFile& f, int key_number, ReadResult& found);
+  const std::string* PositionOn(OpenFile& f, int key_number) const;
+  void LocateStep(OpenFile& f, int key_number, bool forward, ReadResult& found);
+  void Locate(OpenFile& f, DataManagerCall& call, ReadResult& found);
+  void Take(OpenFile& f, DataManagerCall& call, ReadResult& found);
+  void ReadAhead(OpenFile& f, bool backward);
+  bool CachesCurrent(OpenFile& f);
+  bool CachesStillProved(OpenFile& f);
   template <typename Op>
-  bool ReadWithoutLock(OpenFile& f, DataManagerCall& call, Op op);
+  bool LocateWithoutLock(OpenFile& f, Op locate);
   void Read(OpenFile& f, DataManagerCall& call);
-  void ReadOp(OpenFile& f, DataManagerCall& call);
   void GetByPosition(OpenFile& f, DataManagerCall& call);
-  void GetByPositionOp(OpenFile& f, DataManagerCall& call);
   void GetPosition(OpenFile& f, DataManagerCall& call);
   void PositionBySearchKey(OpenFile& f, DataManagerCall& call);
   void ReturnKey(OpenFile& f, DataManagerCall& call);
 
-  // Writes and their journalled commit (write_ops.cpp).
-  void Commit(OpenFile& f, std::uint32_t record_count_before);
+  // The journal: a writer's place in it, the replay after a crash, a
+  // reader's catch-up (journal_protocol.cpp).
+  void Fault(const char* step) const;
+  bool OpenJournal(OpenFile& f, bool create);
+  void SyncPair(OpenFile& f, std::uint64_t counter);
+  std::size_t ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record, std::size_t expected);
+  bool RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt);
+  void InspectJournal(OpenFile& f, JournalUse use);
+  void Recover(OpenFile& f);
+  void SettleJournal(OpenFile& f);
+  void MarkJournalSettled(OpenFile& f);
+  bool CatchUp(OpenFile& f, std::uint64_t target);
+  bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);
+
+  // Writes and their commit (write_ops.cpp).
+  void Commit(OpenFile& f);
   void Insert(OpenFile& f, DataManagerCall& call);
   bool StoredUnchanged(OpenFile& f, DataManagerCall& call);
   void Update(OpenFile& f, DataManagerCall& call);

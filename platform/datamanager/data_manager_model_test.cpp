@@ -17,12 +17,13 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_format.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
-using testing::ScratchDir;
+using suite_testing::TempDir;
 using testing::Session;
 
 // Records of a wide unique code (so blocks hold few entries and the tree
@@ -129,7 +130,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   SCOPED_TRACE("seed " + std::to_string(seed) + (other_writer ? " with another writer" : "") + ", code of " +
                std::to_string(layout.code_width));
   std::mt19937 rng(seed);
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), ModelEntry(layout));
   const ix::IndexFileSpec spec = testing::SpecOf(ModelEntry(layout));
   auto random_record = [&](const std::string& code) { return RandomRecord(rng, layout, code); };
@@ -346,7 +347,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
     }
     if (step % 500 == 499) {
       ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "MODEL", spec), "") << "step " << step;
-      deepest = std::max(deepest, ix::CheckIndexFile(dir.File("MODEL.IDX")).depth);
+      deepest = std::max(deepest, ix::CheckIndexFile(dir / "MODEL.IDX").depth);
     }
   }
   EXPECT_GE(deepest, 4) << "the tree never grew deep";
@@ -356,7 +357,7 @@ TEST_P(ModelTest, RandomOperationsAgreeWithTheModel) {
   // Below four entries a block, a block merges only when it empties: the
   // shrinking phase need not take a level off.
   if (spec.EntriesPerBlock() >= 4) {
-    EXPECT_LT(ix::CheckIndexFile(dir.File("MODEL.IDX")).depth, deepest) << "the root never shrank";
+    EXPECT_LT(ix::CheckIndexFile(dir / "MODEL.IDX").depth, deepest) << "the root never shrank";
   }
   ASSERT_EQ(testing::CompareWithRebuild(dir.path(), "MODEL", spec), "");
   // Whatever the operations left, the file opens again cleanly.

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/datamanager/data_manager.h"
 #include "platform/index/index_check.h"
@@ -18,13 +20,29 @@ void Write(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A directory of its own under the system's temporary directory, removed
+// when the fuzzer ends.
+class FuzzDirectory {
+ public:
+  FuzzDirectory() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "dmfuzz.XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) ::abort();
+    path_ = pattern;
+  }
+  ~FuzzDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 const std::string& Directory() {
-  static const std::string dir = [] {
-    std::string pattern = "/tmp/dmfuzz.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ::abort();
-    return pattern;
-  }();
-  return dir;
+  static const FuzzDirectory dir;
+  return dir.path();
 }
 
 }  // namespace
@@ -36,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string records;
   for (int i = 0; i < 8; ++i) records += "REC" + std::to_string(i) + std::string(16, ' ');
   Write(dir + "/FUZZ.DAT", records);
-  DataManager dm(DataManager::Options{dir, 100, false});
+  DataManager::Options options;
+  options.data_dir = dir;
+  options.hold_wait_ms = 100;
+  options.sync = false;
+  DataManager dm(options);
   DataManagerCall call;
   call.file_name = "FUZZ";
   call.op = kOpOpen;

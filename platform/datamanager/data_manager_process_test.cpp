@@ -18,12 +18,14 @@
 
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
-using testing::ScratchDir;
+using suite_testing::TempDir;
 using testing::Session;
 
 constexpr int kLength = 24;
@@ -174,7 +176,7 @@ class Children {
 };
 
 TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
   {
     Session s(dir.path(), "COUNTS");
@@ -218,9 +220,9 @@ TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
 // itself (op 19). The hold is granted, nothing changes the file while it
 // lasts, and after op 20 the writers go on with no error.
 TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
-  const std::string stop = dir.File("STOP");
+  const std::string stop = dir / "STOP";
   struct WriterReport {
     long writes = 0;
     long failures = 0;
@@ -253,15 +255,15 @@ TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
   std::string data, index;
   bool unchanged = false;
   if (held == kStatusOk) {
-    data = testing::ReadFile(dir.File("COUNTS.DAT"));
-    index = testing::ReadFile(dir.File("COUNTS.IDX"));
+    data = suite_testing::ReadFile(dir / "COUNTS.DAT");
+    index = suite_testing::ReadFile(dir / "COUNTS.IDX");
     sleep_ms(200);
-    unchanged = data == testing::ReadFile(dir.File("COUNTS.DAT")) && index == testing::ReadFile(dir.File("COUNTS.IDX"));
+    unchanged = data == suite_testing::ReadFile(dir / "COUNTS.DAT") && index == suite_testing::ReadFile(dir / "COUNTS.IDX");
     holder.Op(kOpUnlockName);
   }
   sleep_ms(200);
-  const bool written_after = index != testing::ReadFile(dir.File("COUNTS.IDX"));
-  testing::WriteFile(stop, "");
+  const bool written_after = index != suite_testing::ReadFile(dir / "COUNTS.IDX");
+  suite_testing::WriteFile(stop, "");
   for (const WriterReport& report : writers.Finish(60)) {
     EXPECT_EQ(report.failures, 0);
     EXPECT_GT(report.writes, 0);
@@ -278,7 +280,7 @@ TEST(DataManagerProcesses, HoldIsGrantedOnAFileThatEightProcessesKeepWriting) {
 // status or the damaged-index error, never a signal, and once the index is
 // whole again the reads succeed again.
 TEST(DataManagerProcesses, IndexChangedUnderAReaderIsAnErrorNeverASignal) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), CounterEntry());
   {
     Session s(dir.path(), "COUNTS");
@@ -288,9 +290,9 @@ TEST(DataManagerProcesses, IndexChangedUnderAReaderIsAnErrorNeverASignal) {
       ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
     }
   }
-  const std::string idx = dir.File("COUNTS.IDX");
-  const std::string good = testing::ReadFile(idx);
-  const std::string done = dir.File("DONE");
+  const std::string idx = dir / "COUNTS.IDX";
+  const std::string good = suite_testing::ReadFile(idx);
+  const std::string done = dir / "DONE";
   const pid_t reader = ::fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {
@@ -346,14 +348,14 @@ TEST(DataManagerProcesses, IndexChangedUnderAReaderIsAnErrorNeverASignal) {
     pause();
     in_place(garbage);
     pause();
-    testing::WriteFile(idx + ".NEW", good.substr(0, 256));
+    suite_testing::WriteFile(idx + ".NEW", good.substr(0, 256));
     ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
     pause();
-    testing::WriteFile(idx + ".NEW", good);
+    suite_testing::WriteFile(idx + ".NEW", good);
     ASSERT_EQ(::rename((idx + ".NEW").c_str(), idx.c_str()), 0);
     pause();
   }
-  testing::WriteFile(done, "");
+  suite_testing::WriteFile(done, "");
   const int status = WaitBounded(reader, 60);
   ASSERT_FALSE(WIFSIGNALED(status)) << "reader killed by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));

@@ -12,19 +12,22 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
+#include "platform/datamanager/journal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_format.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
-using testing::ReadFile;
-using testing::ScratchDir;
+using suite_testing::ReadFile;
+using suite_testing::TempDir;
 using testing::Session;
-using testing::WriteFile;
+using suite_testing::WriteFile;
 
 // 20-byte records: client (1-4) and job (5-8) make the unique key, the
 // group (9-11) a second key that repeats; the rest is payload.
@@ -63,7 +66,16 @@ class DataManagerTest : public ::testing::Test {
     ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
   }
   std::string Consistency() { return testing::CompareWithRebuild(dir_.path(), "JOBS", testing::SpecOf(JobEntry())); }
-  ScratchDir dir_;
+  // The index writer's new JOBS.IDX, renamed over the old one.
+  void Rebuild() {
+    ix::RebuildRequest request;
+    request.data_file = dir_ / "JOBS.DAT";
+    request.index_file = dir_ / "JOBS.IDX";
+    request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
+    request.work_dir = dir_.path() + "/";
+    ix::RebuildIndex(request);
+  }
+  TempDir dir_;
 };
 
 TEST_F(DataManagerTest, CreateGivesAnEmptyFileThatOpensWithItsRecordCount) {
@@ -89,12 +101,12 @@ TEST_F(DataManagerTest, DuplicateKeyWritesNothing) {
   auto s_owner = Open();
   Session& s = *s_owner;
   Insert(s, Rec("AAAA", "0001", "G1", "first"));
-  const std::string data = ReadFile(dir_.File("JOBS.DAT"));
-  const std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string data = ReadFile(dir_ / "JOBS.DAT");
+  const std::string index = ReadFile(dir_ / "JOBS.IDX");
   s.Buffer() = Rec("AAAA", "0001", "G2", "second");
   EXPECT_EQ(s.Op(kOpInsert), kStatusDuplicateKey);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")), data);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.IDX")), index);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT"), data);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.IDX"), index);
   // An update onto another record's key is refused the same way.
   Insert(s, Rec("BBBB", "0001", "G1"));
   s.Buffer() = Rec("AAAA", "0001", "G1");
@@ -110,11 +122,11 @@ TEST_F(DataManagerTest, DeletedRecordIsZeroedAndReusedBeforeTheFileGrows) {
   ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
   ASSERT_EQ(s.Position(), 2);
   ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(kLength, kLength), std::string(kLength, '\0'));
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").substr(kLength, kLength), std::string(kLength, '\0'));
   EXPECT_EQ(Consistency(), "");
   Insert(s, Rec("CCCC", "0009", "G2"));
   EXPECT_EQ(s.Position(), 2);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).size(), 3u * kLength);
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").size(), 3u * kLength);
   Insert(s, Rec("CCCC", "0010", "G2"));
   EXPECT_EQ(s.Position(), 4);
   EXPECT_EQ(Consistency(), "");
@@ -180,7 +192,7 @@ TEST_F(DataManagerTest, ChangedRecordIsReportedUnderTheLock) {
   b.Buffer() = Rec("AAAA", "0001", "G1", "b1");
   EXPECT_EQ(b.Op(kOpUpdate), kStatusChanged);
   EXPECT_EQ(b.Op(kOpDelete), kStatusChanged);
-  EXPECT_EQ(ReadFile(dir_.File("JOBS.DAT")).substr(0, kLength), Rec("AAAA", "0001", "G1", "a1"));
+  EXPECT_EQ(ReadFile(dir_ / "JOBS.DAT").substr(0, kLength), Rec("AAAA", "0001", "G1", "a1"));
   // Read again by position, then the write goes through.
   b.call().record_position = 1;
   ASSERT_EQ(b.Op(kOpGetByPosition), kStatusOk);
@@ -230,7 +242,7 @@ TEST_F(DataManagerTest, SavedPositionReadsTheRecordAndContinuesFromIt) {
 }
 
 TEST(DataManagerSearchKey, PositionsBeforeThePrefixAndReturnsItUpperCased) {
-  ScratchDir dir;
+  TempDir dir;
   testing::CreateFile(dir.path(), JobEntry(/*upper_case=*/true));
   Session s(dir.path(), "JOBS");
   ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
@@ -322,12 +334,7 @@ TEST_F(DataManagerTest, IndexFromTheWriterIsReadAsItIsAndKeptUp) {
     ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
     ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
   }
-  ix::RebuildRequest request;
-  request.data_file = dir_.File("JOBS.DAT");
-  request.index_file = dir_.File("JOBS.IDX");
-  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
-  request.work_dir = dir_.path() + "/";
-  ix::RebuildIndex(request);
+  Rebuild();
   auto s_owner = Open();
   Session& s = *s_owner;
   int count = 0;
@@ -348,12 +355,7 @@ TEST_F(DataManagerTest, IndexRebuiltUnderAnOpenFileIsFollowed) {
   auto s_owner = Open();
   Session& s = *s_owner;
   for (int i = 0; i < 40; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
-  ix::RebuildRequest request;
-  request.data_file = dir_.File("JOBS.DAT");
-  request.index_file = dir_.File("JOBS.IDX");
-  request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(JobEntry()), "JOBS.DAT", "jobs");
-  request.work_dir = dir_.path() + "/";
-  ix::RebuildIndex(request);  // a new index file under the old name
+  Rebuild();  // a new index file under the old name
   // A write goes to the new index, not to the old file still open.
   Insert(s, Rec("D1", "0001", "G2"));
   s.Buffer() = Rec("C7", "0001", "");
@@ -374,8 +376,8 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   Session& s = *s_owner;
     for (int i = 0; i < 200; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
   }
-  const std::string good_index = ReadFile(dir_.File("JOBS.IDX"));
-  const std::string good_data = ReadFile(dir_.File("JOBS.DAT"));
+  const std::string good_index = ReadFile(dir_ / "JOBS.IDX");
+  const std::string good_data = ReadFile(dir_ / "JOBS.DAT");
   struct Damage {
     const char* what;
     std::string index;
@@ -404,15 +406,15 @@ TEST_F(DataManagerTest, DamagedIndexIsAnOpenFailure) {
   cases.push_back({"data one record short", good_index, good_data.substr(0, good_data.size() - kLength)});
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
-    WriteFile(dir_.File("JOBS.IDX"), d.index);
-    WriteFile(dir_.File("JOBS.DAT"), d.data);
+    WriteFile(dir_ / "JOBS.IDX", d.index);
+    WriteFile(dir_ / "JOBS.DAT", d.data);
     Session s(dir_.path(), "JOBS");
     const int status = s.Op(kOpOpen);
     EXPECT_NE(status, kStatusOk);
     EXPECT_EQ(s.call().error_number, 0);
   }
-  WriteFile(dir_.File("JOBS.IDX"), good_index);
-  WriteFile(dir_.File("JOBS.DAT"), good_data);
+  WriteFile(dir_ / "JOBS.IDX", good_index);
+  WriteFile(dir_ / "JOBS.DAT", good_data);
   Session s(dir_.path(), "JOBS");
   EXPECT_EQ(s.Op(kOpOpen), kStatusOk);
 }
@@ -436,7 +438,7 @@ int RebuildDepth(int entries, int per_block) {
 TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
   for (int width : {124, 100, 83, 82, 61}) {
     SCOPED_TRACE("key width " + std::to_string(width));
-    ScratchDir dir;
+    TempDir dir;
     ix::XqidxDescription entry;
     entry.name = "WIDE";
     entry.record_length = width + 6;
@@ -464,7 +466,7 @@ TEST(DataManagerWideKeys, RunsOfInsertsKeepTheTreeShallow) {
     EXPECT_EQ(again.call().record_position, 2 * kRun);  // the first took the empty record
     EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "WIDE", testing::SpecOf(entry)), "");
     const int per_block = 253 / (width + 2);
-    EXPECT_LE(ix::CheckIndexFile(dir.File("WIDE.IDX")).depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
+    EXPECT_LE(ix::CheckIndexFile(dir / "WIDE.IDX").depth, 2 * RebuildDepth(2 * kRun + 1, per_block));
   }
 }
 
@@ -476,7 +478,7 @@ TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
     Session& s = *s_owner;
     for (int i = 0; i < 150; ++i) Insert(s, Rec("C" + std::to_string(100 + i), "0001", "G" + std::to_string(i % 4)));
   }
-  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string good = ReadFile(dir_ / "JOBS.IDX");
   const int width = testing::SpecOf(JobEntry()).key_width;
   // Where the record number of each leaf entry lies in the file.
   std::vector<std::size_t> fields;
@@ -493,7 +495,7 @@ TEST_F(DataManagerTest, LeafEntriesNamingNoRecordAreAnOpenFailure) {
     return bad;
   };
   auto opens = [&](const std::string& index) {
-    WriteFile(dir_.File("JOBS.IDX"), index);
+    WriteFile(dir_ / "JOBS.IDX", index);
     Session s(dir_.path(), "JOBS");
     const int status = s.Op(kOpOpen);
     EXPECT_EQ(s.call().error_number, 0);
@@ -529,14 +531,14 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
       ASSERT_EQ(s.Op(kOpDelete), kStatusOk);
     }
   }
-  const std::string good = ReadFile(dir_.File("JOBS.IDX"));
+  const std::string good = ReadFile(dir_ / "JOBS.IDX");
   std::mt19937 rng(7);
   int opened = 0;
   for (int trial = 0; trial < 300; ++trial) {
     std::string bad = good;
     for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips)
       bad[rng() % bad.size()] = static_cast<char>(rng() & 0xFF);
-    WriteFile(dir_.File("JOBS.IDX"), bad);
+    WriteFile(dir_ / "JOBS.IDX", bad);
     Session s(dir_.path(), "JOBS");
     if (s.Op(kOpOpen) != kStatusOk) continue;
     ++opened;
@@ -554,7 +556,7 @@ TEST_F(DataManagerTest, RandomlyFlippedIndexBytesNeverCrash) {
     s.Op(kOpGetEqual);
   }
   EXPECT_GT(opened, 0);
-  WriteFile(dir_.File("JOBS.IDX"), good);
+  WriteFile(dir_ / "JOBS.IDX", good);
 }
 
 // The change counter in the index header, as the file holds it.
@@ -571,36 +573,128 @@ void PutCounterInFile(const std::string& index_path, std::uint64_t counter) {
   WriteAt(fd.get(), bytes, sizeof bytes, kHeaderChangeCounter);
 }
 
-// Whatever the counter stands at (left odd by a writer that died after its
-// commit, or about to carry into its higher bytes), the next write takes it
+// Whatever the counter stands at (left odd by a writer that died while it
+// wrote, or about to carry into its higher bytes), the next write takes it
 // to an even value above it and a reader of another DataManager, whose
 // cache was proved before, sees that write at once.
 TEST_F(DataManagerTest, EveryWriteMovesTheCounterToAFreshEvenValue) {
-  struct Case {
-    std::uint64_t start, after;
-  };
-  const Case cases[] = {{0x1FE, 0x200}, {0x1FF, 0x202}, {0xFFFFFFFF, 0x100000002}, {0x00FFFFFFFFFFFFFE, 0x0100000000000000}};
+  const std::uint64_t starts[] = {0x1FE, 0x1FF, 0xFFFFFFFF, 0x00FFFFFFFFFFFFFE};
   auto writer_owner = Open();
   Session& writer = *writer_owner;
   Insert(writer, Rec("AAAA", "0001", "G1", "v0"));
   auto reader_owner = Open();
   Session& reader = *reader_owner;
   int version = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
-    PutCounterInFile(dir_.File("JOBS.IDX"), c.start);
+  for (const std::uint64_t start : starts) {
+    SCOPED_TRACE(start);
+    PutCounterInFile(dir_ / "JOBS.IDX", start);
     reader.Buffer() = Rec("AAAA", "0001", "");
-    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock at c.start
+    ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);  // proved under the lock after the change
     writer.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
     const std::string payload = "v" + std::to_string(++version);
     writer.Buffer() = Rec("AAAA", "0001", "G1", payload);
     ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
-    EXPECT_EQ(CounterInFile(dir_.File("JOBS.IDX")), c.after);
+    const std::uint64_t after = CounterInFile(dir_ / "JOBS.IDX");
+    EXPECT_GT(after, start);
+    EXPECT_EQ(after % 2, 0u);
     reader.Buffer() = Rec("AAAA", "0001", "");
     ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
     EXPECT_EQ(reader.Buffer(), Rec("AAAA", "0001", "G1", payload));
   }
+  EXPECT_EQ(Consistency(), "");
+}
+
+// A write of another process tells this one's caches what it changed: the
+// blocks and records it did not change are not read again. Here the files
+// under them are garbled behind the DataManager's back after the write (the
+// header left as it is): the reader still answers from what it held, and
+// takes the changed record as written.
+TEST_F(DataManagerTest, AnotherProcessesWriteChangesOnlyWhatItWroteInTheCache) {
+  auto writer_owner = Open();
+  Session& writer = *writer_owner;
+  for (int i = 0; i < 60; ++i) Insert(writer, Rec("C" + std::to_string(100 + i), "0001", "G1", "old"));
+  auto reader_owner = Open();
+  Session& reader = *reader_owner;
+  auto get = [&](const std::string& client) {
+    reader.Buffer() = Rec(client, "0001", "");
+    EXPECT_EQ(reader.Op(kOpGetEqual), kStatusOk) << client;
+    EXPECT_EQ(reader.call().error_number, 0) << client;
+    return reader.Buffer();
+  };
+  get("C110");
+  get("C150");
+  writer.Buffer() = Rec("C150", "0001", "");
+  ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
+  writer.Buffer() = Rec("C150", "0001", "G1", "new");
+  ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
+  const std::string data = ReadFile(dir_ / "JOBS.DAT");
+  const std::string index = ReadFile(dir_ / "JOBS.IDX");
+  std::string garbled_data = data, garbled_index = index;
+  for (std::size_t at = 0; at < data.size(); ++at) {
+    if (at % kLength >= 11) garbled_data[at] = 'x';  // every payload
+  }
+  for (std::size_t at = kBlockSize; at < index.size(); ++at) garbled_index[at] = static_cast<char>(at * 7);
+  WriteFile(dir_ / "JOBS.DAT", garbled_data);
+  WriteFile(dir_ / "JOBS.IDX", garbled_index);
+  EXPECT_EQ(get("C110"), Rec("C110", "0001", "G1", "old"));
+  EXPECT_EQ(get("C150"), Rec("C150", "0001", "G1", "new"));
+  WriteFile(dir_ / "JOBS.DAT", data);
+  WriteFile(dir_ / "JOBS.IDX", index);
+}
+
+// When the journal no longer holds the writes since the reader's caches
+// were proved (it started again twice), the reader reads the files again.
+TEST_F(DataManagerTest, ReaderReadsTheFilesAgainWhenTheJournalLostTheWritesSince) {
+  DataManager::Options short_journal;
+  short_journal.data_dir = dir_.path();
+  short_journal.sync = false;
+  short_journal.journal_bytes = 1;  // every write starts the journal again
+  Session writer(short_journal, "JOBS");
+  ASSERT_EQ(writer.Op(kOpOpen), kStatusOk);
+  for (int i = 0; i < 20; ++i) Insert(writer, Rec("C" + std::to_string(100 + i), "0001", "G1", "v0"));
+  auto reader_owner = Open();
+  Session& reader = *reader_owner;
+  reader.Buffer() = Rec("C105", "0001", "");
+  ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
+  for (const char* payload : {"v1", "v2"}) {
+    writer.Buffer() = Rec("C105", "0001", "");
+    ASSERT_EQ(writer.Op(kOpGetEqual), kStatusOk);
+    writer.Buffer() = Rec("C105", "0001", "G1", payload);
+    ASSERT_EQ(writer.Op(kOpUpdate), kStatusOk);
+  }
+  reader.Buffer() = Rec("C105", "0001", "");
+  ASSERT_EQ(reader.Op(kOpGetEqual), kStatusOk);
+  EXPECT_EQ(reader.Buffer(), Rec("C105", "0001", "G1", "v2"));
+  EXPECT_EQ(Consistency(), "");
+}
+
+// A journal names the pair it was written for. After the index is rebuilt
+// and renamed over the old one, a journal left from before (here made to
+// look as if the host had booted since, which asks for it to be replayed)
+// is not put into the new index.
+TEST_F(DataManagerTest, JournalOfReplacedFilesIsNeverReplayed) {
+  {
+    auto s_owner = Open();
+    for (int i = 0; i < 40; ++i) Insert(*s_owner, Rec("C" + std::to_string(i), "0001", "G" + std::to_string(i % 3)));
+  }
+  // A journal that holds a few of the blocks only.
+  auto s_owner = Open();
+  Session& s = *s_owner;
+  for (int i = 0; i < 40; i += 13) {
+    s.Buffer() = Rec("C" + std::to_string(i), "0001", "");
+    ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);
+    s.Buffer() = Rec("C" + std::to_string(i), "0001", "G7");
+    ASSERT_EQ(s.Op(kOpUpdate), kStatusOk);
+  }
+  Rebuild();
+  ASSERT_GT(ReadFile(dir_ / "JOBS.JNL").size(), kJournalHeaderSize);
+  testing::PretendARebootSince(dir_ / "JOBS.JNL");
+  Session fresh(dir_.path(), "JOBS");
+  ASSERT_EQ(fresh.Op(kOpOpen), kStatusOk);
+  int count = 0;
+  for (int status = fresh.Op(kOpFirst); status == kStatusOk; status = fresh.Op(kOpNext)) ++count;
+  EXPECT_EQ(count, 40);
   EXPECT_EQ(Consistency(), "");
 }
 
@@ -616,12 +710,12 @@ TEST_F(DataManagerTest, IndexOfAnotherLayoutCopiedInPlaceIsAFatalError) {
   other.name = "OTHER";  // the same keys over longer records
   other.record_length = 2 * kLength;
   testing::CreateFile(dir_.path(), other);
-  const std::string own = ReadFile(dir_.File("JOBS.IDX"));
-  WriteFile(dir_.File("JOBS.IDX"), ReadFile(dir_.File("OTHER.IDX")));
+  const std::string own = ReadFile(dir_ / "JOBS.IDX");
+  WriteFile(dir_ / "JOBS.IDX", ReadFile(dir_ / "OTHER.IDX"));
   s.Buffer() = Rec("C7", "0001", "");
   s.Op(kOpGetEqual);
   EXPECT_EQ(s.call().error_number, kErrorIndexCorrupt);
-  WriteFile(dir_.File("JOBS.IDX"), own);
+  WriteFile(dir_ / "JOBS.IDX", own);
   s.Buffer() = Rec("C7", "0001", "");
   EXPECT_EQ(s.Op(kOpGetEqual), kStatusOk);
   EXPECT_EQ(s.call().error_number, 0);
@@ -631,12 +725,12 @@ TEST_F(DataManagerTest, DamageMetAfterOpenIsAFatalError) {
   auto s_owner = Open();
   Session& s = *s_owner;
   for (int i = 0; i < 50; ++i) Insert(s, Rec("C" + std::to_string(i), "0001", "G1"));
-  std::string index = ReadFile(dir_.File("JOBS.IDX"));
+  std::string index = ReadFile(dir_ / "JOBS.IDX");
   // Every tree block garbled, and the change counter moved (to another even
   // value) so that no cached block is trusted.
   for (std::size_t at = 256; at < index.size(); ++at) index[at] = static_cast<char>(at * 31);
   index[kHeaderChangeCounter] = static_cast<char>(index[kHeaderChangeCounter] + 2);
-  WriteFile(dir_.File("JOBS.IDX"), index);
+  WriteFile(dir_ / "JOBS.IDX", index);
   // A write always proves the header under the lock and meets the damage.
   s.Buffer() = Rec("C99", "0001", "G1");
   s.Op(kOpInsert);

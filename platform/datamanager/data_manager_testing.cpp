@@ -1,47 +1,32 @@
 #include "platform/datamanager/data_manager_testing.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/datamanager/journal.h"
 #include "platform/index/index_check.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager::testing {
 
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "dmtest.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+namespace {
+DataManager::Options SessionOptions(const std::string& dir, bool sync, int hold_wait_ms) {
+  DataManager::Options options;
+  options.data_dir = dir;
+  options.sync = sync;
+  options.hold_wait_ms = hold_wait_ms;
+  return options;
 }
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+}  // namespace
 
 Session::Session(const std::string& dir, const std::string& name, bool sync, int hold_wait_ms)
-    : dm_(DataManager::Options{dir, hold_wait_ms, sync}) {
+    : Session(SessionOptions(dir, sync, hold_wait_ms), name) {}
+
+Session::Session(DataManager::Options options, const std::string& name) : dm_(std::move(options)) {
   call_.file_name = name;
 }
 
@@ -80,16 +65,25 @@ index::IndexFileSpec SpecOf(const index::XqidxDescription& entry) {
                                   entry.flag != 'Y');
 }
 
+void PretendARebootSince(const std::string& journal_path) {
+  std::string journal = suite_testing::ReadFile(journal_path);
+  JournalHeader header;
+  if (!DecodeJournalHeader(journal, header)) return;
+  header.boot[0] ^= 0xFF;
+  journal.replace(0, kJournalHeaderSize, EncodeJournalHeader(header));
+  suite_testing::WriteFile(journal_path, journal);
+}
+
 std::string CompareWithRebuild(const std::string& dir, const std::string& name,
                                const index::IndexFileSpec& spec) {
   const std::string idx = dir + "/" + name + ".IDX";
   const index::IndexCheckResult check = index::CheckIndexFile(idx);
   if (!check.ok) return "index check: " + check.error;
 
-  ScratchDir work;
-  const std::string copy_dat = work.File("COPY.DAT");
-  const std::string copy_idx = work.File("COPY.IDX");
-  WriteFile(copy_dat, ReadFile(dir + "/" + name + ".DAT"));
+  suite_testing::TempDir work;
+  const std::string copy_dat = work / "COPY.DAT";
+  const std::string copy_idx = work / "COPY.IDX";
+  suite_testing::WriteFile(copy_dat, suite_testing::ReadFile(dir + "/" + name + ".DAT"));
   index::RebuildRequest request;
   request.data_file = copy_dat;
   request.index_file = copy_idx;

@@ -1,6 +1,6 @@
-// Helpers for the DataManager tests: a scratch data directory, short calls,
-// a dictionary entry for a test file, and the comparison of an index with a
-// fresh rebuild of its data file.
+// Helpers for the DataManager tests: short calls, a dictionary entry for a
+// test file, and the comparison of an index with a fresh rebuild of its data
+// file. Directories and whole files come from testing/base.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +13,11 @@
 
 namespace platform::datamanager::testing {
 
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-
 // A DataManager on one file, with the call's words kept between calls.
 class Session {
  public:
   Session(const std::string& dir, const std::string& name, bool sync = false, int hold_wait_ms = 2000);
+  Session(DataManager::Options options, const std::string& name);
   DataManager& dm() { return dm_; }
   DataManagerCall& call() { return call_; }
   // Runs op on the file; returns the status (error_number is checked by the
@@ -52,6 +37,9 @@ void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& e
 void CreateFile(const std::string& dir, const index::XqidxDescription& entry);
 // The index layout of an entry, as the index is built from it.
 index::IndexFileSpec SpecOf(const index::XqidxDescription& entry);
+
+// Makes the journal at path look written before this host's last boot.
+void PretendARebootSince(const std::string& journal_path);
 
 // Empty when NAME.IDX passes the index checker and holds the same leaf
 // entries and free records as a fresh rebuild of NAME.DAT; else what differs.

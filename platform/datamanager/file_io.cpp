@@ -1,5 +1,7 @@
 #include "platform/datamanager/file_io.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +42,15 @@ void SyncData(int fd) {
 }
 
 void SyncDirectory(const std::string& path) { io::SyncDirectoryOf(path + "/"); }
+
+void SyncBoth(int first_fd, int second_fd) {
+  // Only a hint, so that the second file's data is on its way while the
+  // first one's sync waits; the syncs that follow are what count.
+  ::sync_file_range(first_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(second_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  SyncData(first_fd);
+  SyncData(second_fd);
+}
 
 off_t FileSize(int fd) {
   off_t size = 0;

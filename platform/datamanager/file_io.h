@@ -28,6 +28,8 @@ void ReadExactlyAt(int fd, void* buffer, std::size_t size, off_t offset);
 void WriteAt(int fd, const void* buffer, std::size_t size, off_t offset);
 void Truncate(int fd, off_t size);
 void SyncData(int fd);
+// Syncs both files, their writes to the disk started at once.
+void SyncBoth(int first_fd, int second_fd);
 off_t FileSize(int fd);
 // Syncs a directory's entries (after a file was created in it).
 void SyncDirectory(const std::string& path);

@@ -85,28 +85,31 @@ void Unlock(int fd, off_t start, off_t length) {
 }  // namespace
 
 bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms) {
-  const short type = mode == LockMode::kShared ? F_RDLCK : F_WRLCK;
+  const bool shared = mode == LockMode::kShared;
   if (check_hold) {
     // Behind a hold asked for, then past the hold byte; readers usually
     // get the hold and access bytes in one call.
     bool both = false;
     const bool in = RetryFor(wait_ms, [&] {
       if (HeldByOther(fd, kIntentByte)) return false;
-      both = mode == LockMode::kShared && TryLock(fd, F_RDLCK, kHoldByte, 2);
+      both = shared && TryLock(fd, F_RDLCK, kHoldByte, 2);
       return both || TryLock(fd, F_RDLCK, kHoldByte, 1);
     });
     if (!in) return false;
     if (both) return true;
   }
-  WaitLock(fd, type, kAccessByte, 1);
+  if (shared) WaitLock(fd, F_RDLCK, kAccessByte, 1);
+  else WaitLock(fd, F_WRLCK, kWriterByte, 1);
   return true;
 }
 
-void ChangeAccess(int fd, LockMode mode) {
-  WaitLock(fd, mode == LockMode::kShared ? F_RDLCK : F_WRLCK, kAccessByte, 1);
-}
+void LockFilesForChange(int fd) { WaitLock(fd, F_WRLCK, kAccessByte, 1); }
 
-void ReleaseAccess(int fd) { Unlock(fd, kHoldByte, 2); }
+void UnlockFilesForChange(int fd) { Unlock(fd, kAccessByte, 1); }
+
+// The intent byte lies between them, but this descriptor never holds it
+// (a holder's hold lives on a descriptor of its own).
+void ReleaseAccess(int fd) { Unlock(fd, kHoldByte, kWriterByte - kHoldByte + 1); }
 
 bool AcquireHold(int fd, int wait_ms) {
   const long long deadline = NowMs() + wait_ms;

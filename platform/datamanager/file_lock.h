@@ -1,5 +1,5 @@
 // Locks between processes (and hosts sharing the data directory) on one data
-// file, as open-file-description locks on three fixed bytes far beyond any
+// file, as open-file-description locks on four fixed bytes far beyond any
 // record, so that they never touch the file's contents:
 //   the intent byte  - held exclusively by a process that holds the file
 //                      with op 19, or is waiting to: no operation of another
@@ -9,10 +9,15 @@
 //   the hold byte    - held exclusively by the holder once the running
 //                      operations have ended; every operation of another
 //                      process takes it shared for its duration;
-//   the access byte  - taken shared by a reading operation and exclusively
-//                      by a writing one.
+//   the writer byte  - held exclusively by the one writing operation of the
+//                      file for its whole length (journal, sync, files);
+//   the access byte  - taken shared by a reading operation, and exclusively
+//                      by the writer only while it brings the files up to
+//                      date after its journal is synced (never across a
+//                      sync), so that readers wait for no sync.
 // Operations only look at the intent byte (they never lock it), so a
-// process asking for a hold competes with other holders only.
+// process asking for a hold competes with other holders only. The writer
+// byte is always taken before the access byte.
 // Locks belong to the open file description: they go with the descriptor's
 // close, also at process end.
 #pragma once
@@ -24,17 +29,22 @@ namespace platform::datamanager {
 inline constexpr off_t kHoldByte = 0x7FFFFF00;
 inline constexpr off_t kAccessByte = kHoldByte + 1;
 inline constexpr off_t kIntentByte = kHoldByte + 2;
+inline constexpr off_t kWriterByte = kHoldByte + 3;
 
-enum class LockMode { kShared, kExclusive };
+// A reading operation (the access byte shared) or a writing one (the
+// writer byte).
+enum class LockMode { kShared, kWrite };
 
 // Takes the operation's locks. check_hold false skips the hold (this
 // DataManager holds the file itself). Waits for a hold, held or asked for,
-// at most wait_ms, then answers false with nothing taken; the access byte
-// is waited for (other operations are short).
+// at most wait_ms, then answers false with nothing taken; the access or
+// writer byte is waited for (other operations are short).
 bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms);
-// Changes an access lock already held (shared <-> exclusive); waits.
-void ChangeAccess(int fd, LockMode mode);
-// Releases both bytes.
+// The writer, holding the writer byte: the access byte exclusively, while
+// it changes the files (waits for the running reads), and back.
+void LockFilesForChange(int fd);
+void UnlockFilesForChange(int fd);
+// Releases every byte the operation took.
 void ReleaseAccess(int fd);
 
 // The whole-file hold of op 19: bars new operations of other processes at

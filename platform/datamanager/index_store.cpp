@@ -42,23 +42,56 @@ void IndexStore::EnsureCapacity(std::uint32_t count) {
   }
 }
 
-const Block& IndexStore::Refresh() {
+Block IndexStore::ReadLiveHeader() {
   Block header;
-  const std::size_t got = ReadAt(fd_, header.data(), kBlockSize, 0);
-  if (got != kBlockSize) Corrupt("index header missing");
-  if (!header_known_ || blocks_.size() < 2 || std::memcmp(header.data(), blocks_[1].data(), kBlockSize) != 0) {
-    std::fill(loaded_.begin(), loaded_.end(), 0);
-    ++generation_;
-    ++serial_;
-    const off_t size = FileSize(fd_);
-    if (size % kBlockSize != 0 || size / kBlockSize > 65535) Corrupt("index size");
-    block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
-    EnsureCapacity(block_count_);
-    blocks_[1] = header;
-    loaded_[1] = 1;
-    header_known_ = true;
-  }
+  if (ReadAt(fd_, header.data(), kBlockSize, 0) != kBlockSize) Corrupt("index header missing");
+  return header;
+}
+
+bool IndexStore::HeaderIs(const Block& header) const {
+  return HeaderKnown() && std::memcmp(header.data(), blocks_[1].data(), kBlockSize) == 0;
+}
+
+void IndexStore::Reload(const Block& header) {
+  std::fill(loaded_.begin(), loaded_.end(), 0);
+  ++generation_;
+  ++serial_;
+  const off_t size = FileSize(fd_);
+  if (size % kBlockSize != 0 || size / kBlockSize > 65535) Corrupt("index size");
+  block_count_ = static_cast<std::uint32_t>(size / kBlockSize);
+  EnsureCapacity(block_count_);
+  blocks_[1] = header;
+  loaded_[1] = 1;
+  header_known_ = true;
+}
+
+const Block& IndexStore::Refresh() {
+  const Block header = ReadLiveHeader();
+  if (!HeaderIs(header)) Reload(header);
   return blocks_[1];
+}
+
+void IndexStore::Install(std::uint32_t number, const unsigned char* bytes) {
+  if (number < 1 || number > 65535) Corrupt("journal block number out of range");
+  EnsureCapacity(number);
+  std::memcpy(blocks_[number].data(), bytes, kBlockSize);
+  loaded_[number] = 1;
+  ++serial_;
+}
+
+void IndexStore::SetBlockCount(std::uint32_t count) {
+  EnsureCapacity(count);
+  for (std::uint32_t n = count + 1; n < loaded_.size(); ++n) loaded_[n] = 0;
+  block_count_ = count;
+  ++serial_;
+}
+
+void IndexStore::ForgetLoads() {
+  for (std::uint32_t n : loaded_list_) {
+    if (n < loaded_.size()) loaded_[n] = 0;
+  }
+  loaded_list_.clear();
+  ++serial_;
 }
 
 void IndexStore::LoadAll() {
@@ -84,7 +117,7 @@ const unsigned char* IndexStore::Read(std::uint32_t number) {
     if (ReadAt(fd_, Slot(number), kBlockSize, static_cast<off_t>(number - 1) * kBlockSize) != kBlockSize)
       Corrupt("index shorter than its blocks");
     loaded_[number] = 1;
-    ++loads_;
+    loaded_list_.push_back(number);
   }
   return Slot(number);
 }
@@ -95,7 +128,6 @@ unsigned char* IndexStore::Write(std::uint32_t number) {
   if (!dirty_[number]) {
     dirty_[number] = 1;
     dirty_list_.push_back(number);
-    if (number <= base_count_) originals_.emplace_back(number, blocks_[number]);
   }
   return Slot(number);
 }
@@ -134,15 +166,12 @@ void IndexStore::Begin() {
   in_transaction_ = true;
   base_count_ = block_count_;
   dirty_list_.clear();
-  originals_.clear();
 }
 
-void IndexStore::AddToJournal(JournalContent& journal) const {
-  journal.index_length = OriginalLength();
-  for (const auto& [number, bytes] : originals_) {
-    journal.pages.push_back(JournalPage{JournalTarget::kIndex, static_cast<off_t>(number - 1) * kBlockSize,
-                                        std::string(reinterpret_cast<const char*>(bytes.data()), kBlockSize)});
-  }
+void IndexStore::AddChanges(std::vector<JournalPage>& pages) {
+  std::sort(dirty_list_.begin(), dirty_list_.end());
+  for (std::uint32_t number : dirty_list_)
+    pages.push_back(JournalPage{PageKind::kIndexBlock, number, std::string(reinterpret_cast<const char*>(Slot(number)), kBlockSize)});
 }
 
 void IndexStore::WriteChanges() {
@@ -168,14 +197,12 @@ void IndexStore::WriteChanges() {
 void IndexStore::EndTransaction() {
   for (std::uint32_t n : dirty_list_) dirty_[n] = 0;
   dirty_list_.clear();
-  originals_.clear();
   in_transaction_ = false;
 }
 
 void IndexStore::Abort() {
   for (std::uint32_t n : dirty_list_) dirty_[n] = 0;
   dirty_list_.clear();
-  originals_.clear();
   in_transaction_ = false;
   block_count_ = base_count_;
   Drop();

@@ -1,137 +1,230 @@
 #include "platform/datamanager/journal.h"
 
-#include <sys/stat.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
-#include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/file_io.h"
-#include "platform/program_error.h"
+#include "platform/datamanager/index_store.h"
 
 namespace platform::datamanager {
 namespace {
 
-constexpr char kMagic[8] = {'D', 'M', 'J', 'N', 'L', '0', '1', '\n'};
-constexpr char kCommit[8] = {'C', 'O', 'M', 'M', 'I', 'T', 'E', 'D'};
+constexpr char kHeaderMagic[8] = {'D', 'M', 'J', 'N', 'L', '0', '0', '2'};
+constexpr char kRecordMagic[8] = {'D', 'M', 'J', 'R', 'E', 'C', '0', '1'};
+constexpr std::size_t kRecordHead = 72;
+constexpr std::size_t kPageHead = 9;
+// A journal longer than this is not read beyond it (the DataManager's own
+// stay far below: they start again at a few MiB at most).
+constexpr off_t kMostRead = off_t{256} << 20;
 
+void PutU32(std::string& out, std::uint32_t v) {
+  unsigned char bytes[4];
+  StoreU32(bytes, v);
+  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
 void PutU64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  unsigned char bytes[8];
+  StoreU64(bytes, v);
+  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+std::uint32_t GetU32(std::string_view in, std::size_t at) {
+  return LoadU32(reinterpret_cast<const unsigned char*>(in.data() + at));
+}
+std::uint64_t GetU64(std::string_view in, std::size_t at) {
+  return LoadU64(reinterpret_cast<const unsigned char*>(in.data() + at));
 }
 
-std::uint64_t GetU64(const std::string& in, std::size_t at) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
-  return v;
-}
-
-// FNV-1a, 64 bits.
-std::uint64_t Checksum(const char* data, std::size_t size) {
-  std::uint64_t h = 1469598103934665603ULL;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= static_cast<unsigned char>(data[i]);
-    h *= 1099511628211ULL;
+// A 64-bit hash of the bytes, eight at a time: it tells a torn or stale
+// record from a whole one, it guards against no adversary.
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t h = 0x243F6A8885A308D3ULL ^ bytes.size();
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
   }
-  return h;
+  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ULL;
+  h ^= h >> 32;
+  return h * 0xD6E8FEB86659FD93ULL;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
 
-// Layout: magic, data length, index length, page count, then per page its
-// target (1 byte), offset (8) and length (8) and bytes; then the checksum of
-// everything before it and the commit marker.
-std::string EncodeJournal(const JournalContent& content) {
-  std::string out(kMagic, sizeof kMagic);
-  PutU64(out, static_cast<std::uint64_t>(content.data_length));
-  PutU64(out, static_cast<std::uint64_t>(content.index_length));
-  PutU64(out, content.pages.size());
-  for (const JournalPage& page : content.pages) {
-    out.push_back(static_cast<char>(page.target));
-    PutU64(out, static_cast<std::uint64_t>(page.offset));
-    PutU64(out, page.bytes.size());
-    out += page.bytes;
-  }
-  PutU64(out, Checksum(out.data(), out.size()));
-  out.append(kCommit, sizeof kCommit);
+std::string EncodeJournalHeader(const JournalHeader& header) {
+  std::string out(kHeaderMagic, sizeof kHeaderMagic);
+  PutU64(out, header.salt);
+  out.append(reinterpret_cast<const char*>(header.boot.data()), header.boot.size());
+  PutU64(out, header.data_inode);
+  PutU64(out, header.index_inode);
+  PutU64(out, header.start_counter);
+  PutU64(out, Checksum(out));
   return out;
 }
 
-bool DecodeJournal(const std::string& in, JournalContent& content) {
-  constexpr std::size_t kHead = 8 + 3 * 8;
-  constexpr std::size_t kTail = 16;
-  if (in.size() < kHead + kTail) return false;
-  if (std::memcmp(in.data(), kMagic, 8) != 0) return false;
-  if (std::memcmp(in.data() + in.size() - 8, kCommit, 8) != 0) return false;
-  const std::size_t body = in.size() - kTail;
-  if (GetU64(in, body) != Checksum(in.data(), body)) return false;
-  content = {};
-  content.data_length = static_cast<off_t>(GetU64(in, 8));
-  content.index_length = static_cast<off_t>(GetU64(in, 16));
-  const std::uint64_t count = GetU64(in, 24);
-  std::size_t at = kHead;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (at + 17 > body) return false;
-    JournalPage page;
-    page.target = static_cast<JournalTarget>(in[at]);
-    if (page.target != JournalTarget::kData && page.target != JournalTarget::kIndex) return false;
-    page.offset = static_cast<off_t>(GetU64(in, at + 1));
-    const std::uint64_t length = GetU64(in, at + 9);
-    at += 17;
-    if (length > body - at) return false;
-    page.bytes = in.substr(at, length);
-    at += length;
-    content.pages.push_back(std::move(page));
-  }
-  return at == body;
-}
-
-void WriteJournal(int journal_fd, const JournalContent& content, bool sync) {
-  const std::string bytes = EncodeJournal(content);
-  WriteAt(journal_fd, bytes.data(), bytes.size(), 0);
-  if (sync) SyncData(journal_fd);
-}
-
-void ClearJournal(int journal_fd, bool sync) {
-  Truncate(journal_fd, 0);
-  if (sync) SyncData(journal_fd);
-}
-
-bool JournalMayBeHot(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return st.st_size > 0;
-}
-
-bool RollBackJournal(const std::string& path, int data_fd, int index_fd, bool sync,
-                     const std::function<void()>& after_restore) {
-  Fd journal = OpenReadWrite(path);
-  if (!journal.valid()) {
-    if (errno == ENOENT) return false;
-    throw ProgramError(kErrorJournal, "cannot open " + path + ": " + std::strerror(errno));
-  }
-  const off_t size = FileSize(journal.get());
-  if (size == 0) return false;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  ReadExactlyAt(journal.get(), bytes.data(), bytes.size(), 0);
-  JournalContent content;
-  if (!DecodeJournal(bytes, content)) {
-    // Never completed: the files were not touched.
-    ClearJournal(journal.get(), sync);
-    return false;
-  }
-  for (const JournalPage& page : content.pages) {
-    const int fd = page.target == JournalTarget::kData ? data_fd : index_fd;
-    WriteAt(fd, page.bytes.data(), page.bytes.size(), page.offset);
-  }
-  Truncate(data_fd, content.data_length);
-  Truncate(index_fd, content.index_length);
-  if (after_restore) after_restore();
-  if (sync) {
-    SyncData(data_fd);
-    SyncData(index_fd);
-  }
-  ClearJournal(journal.get(), sync);
+bool DecodeJournalHeader(std::string_view in, JournalHeader& header) {
+  if (in.size() < kJournalHeaderSize || std::memcmp(in.data(), kHeaderMagic, 8) != 0) return false;
+  if (GetU64(in, 56) != Checksum(in.substr(0, 56))) return false;
+  header.salt = GetU64(in, 8);
+  std::memcpy(header.boot.data(), in.data() + 16, header.boot.size());
+  header.data_inode = GetU64(in, 32);
+  header.index_inode = GetU64(in, 40);
+  header.start_counter = GetU64(in, 48);
   return true;
+}
+
+std::size_t JournalRecordSize(const std::vector<JournalPage>& pages) {
+  std::size_t size = kRecordHead + kJournalTrailerSize;
+  for (const JournalPage& page : pages) size += kPageHead + page.bytes.size();
+  return size;
+}
+
+// Head: magic, salt, data and index inodes, counters before and after, the
+// lengths after, page count, record size; then per page its kind, number,
+// length and bytes; then the trailer: salt, counter after, record size and
+// the checksum of all before it.
+void EncodeJournalRecord(const JournalRecord& record, std::string& out) {
+  const std::size_t start = out.size();
+  const std::size_t size = JournalRecordSize(record.pages);
+  out.reserve(start + size);
+  out.append(kRecordMagic, sizeof kRecordMagic);
+  PutU64(out, record.salt);
+  PutU64(out, record.data_inode);
+  PutU64(out, record.index_inode);
+  PutU64(out, record.before);
+  PutU64(out, record.after);
+  PutU64(out, record.data_length);
+  PutU64(out, record.index_length);
+  PutU32(out, static_cast<std::uint32_t>(record.pages.size()));
+  PutU32(out, static_cast<std::uint32_t>(size));
+  for (const JournalPage& page : record.pages) {
+    out.push_back(static_cast<char>(page.kind));
+    PutU32(out, page.number);
+    PutU32(out, static_cast<std::uint32_t>(page.bytes.size()));
+    out += page.bytes;
+  }
+  PutU64(out, record.salt);
+  PutU64(out, record.after);
+  PutU64(out, size);
+  PutU64(out, Checksum(std::string_view(out).substr(start)));
+}
+
+std::size_t DecodeJournalRecord(std::string_view in, JournalRecord& record, std::size_t* needed) {
+  if (needed) *needed = 0;
+  if (in.size() < kRecordHead || std::memcmp(in.data(), kRecordMagic, 8) != 0) return 0;
+  const std::size_t size = GetU32(in, 68);
+  if (size < kRecordHead + kJournalTrailerSize) return 0;
+  if (in.size() < size) {
+    if (needed) *needed = size;
+    return 0;
+  }
+  const std::string_view bytes = in.substr(0, size);
+  if (GetU64(bytes, size - 8) != Checksum(bytes.substr(0, size - 8))) return 0;
+  record.salt = GetU64(bytes, 8);
+  record.data_inode = GetU64(bytes, 16);
+  record.index_inode = GetU64(bytes, 24);
+  record.before = GetU64(bytes, 32);
+  record.after = GetU64(bytes, 40);
+  record.data_length = GetU64(bytes, 48);
+  record.index_length = GetU64(bytes, 56);
+  const std::uint32_t count = GetU32(bytes, 64);
+  record.pages.clear();
+  std::size_t at = kRecordHead;
+  const std::size_t body_end = size - kJournalTrailerSize;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (at + kPageHead > body_end) return 0;
+    JournalPage page;
+    page.kind = static_cast<PageKind>(bytes[at]);
+    if (page.kind != PageKind::kIndexBlock && page.kind != PageKind::kDataRecord) return 0;
+    page.number = GetU32(bytes, at + 1);
+    const std::size_t length = GetU32(bytes, at + 5);
+    at += kPageHead;
+    if (length > body_end - at || page.number == 0) return 0;
+    page.bytes.assign(bytes.data() + at, length);
+    at += length;
+    record.pages.push_back(std::move(page));
+  }
+  if (at != body_end || GetU64(bytes, body_end) != record.salt || GetU64(bytes, body_end + 8) != record.after ||
+      GetU64(bytes, body_end + 16) != size)
+    return 0;
+  return size;
+}
+
+bool DecodeJournalTrailer(std::string_view in, JournalTrailer& trailer) {
+  if (in.size() < kJournalTrailerSize) return false;
+  trailer.salt = GetU64(in, 0);
+  trailer.after = GetU64(in, 8);
+  trailer.size = GetU64(in, 16);
+  return trailer.size >= kRecordHead + kJournalTrailerSize;
+}
+
+JournalChain ReadJournalChain(int journal_fd) {
+  JournalChain chain;
+  const off_t length = std::min(FileSize(journal_fd), kMostRead);
+  if (length < static_cast<off_t>(kJournalHeaderSize)) return chain;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  bytes.resize(ReadAt(journal_fd, bytes.data(), bytes.size(), 0));
+  if (!DecodeJournalHeader(bytes, chain.header)) return chain;
+  chain.header_valid = true;
+  std::size_t at = kJournalHeaderSize;
+  std::uint64_t counter = chain.header.start_counter;
+  for (;;) {
+    JournalRecord record;
+    const std::size_t size = DecodeJournalRecord(std::string_view(bytes).substr(at), record);
+    if (size == 0 || record.salt != chain.header.salt || record.data_inode != chain.header.data_inode ||
+        record.index_inode != chain.header.index_inode || record.before != counter || record.after <= counter)
+      break;
+    counter = record.after;
+    at += size;
+    chain.records.push_back(std::move(record));
+  }
+  chain.end = static_cast<off_t>(at);
+  return chain;
+}
+
+BootId CurrentBootId() {
+  BootId id{};
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string text;
+  std::getline(in, text);
+  std::size_t n = 0;
+  int high = -1;
+  for (char c : text) {
+    const int v = HexValue(c);
+    if (v < 0) continue;
+    if (high < 0) {
+      high = v;
+    } else if (n < id.size()) {
+      id[n++] = static_cast<unsigned char>(high * 16 + v);
+      high = -1;
+    }
+  }
+  if (n != id.size()) id = BootId{};
+  return id;
+}
+
+std::uint64_t NewJournalSalt() {
+  std::uint64_t salt = 0;
+  if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt)) {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    salt = (static_cast<std::uint64_t>(ts.tv_sec) << 32) ^ static_cast<std::uint64_t>(ts.tv_nsec) ^
+           (static_cast<std::uint64_t>(::getpid()) << 16);
+  }
+  return salt | 1;  // never 0
 }
 
 }  // namespace platform::datamanager

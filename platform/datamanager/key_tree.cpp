@@ -1,6 +1,7 @@
 #include "platform/datamanager/key_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,28 @@ constexpr unsigned char kUpper = 'I';
 constexpr int kScratch = 2 * kBlockSize;
 
 [[noreturn]] void Corrupt(const char* what) { throw ProgramError(kErrorIndexCorrupt, what); }
+
+// memcmp of two key texts, eight bytes at a time (most keys part in their
+// first eight): the searches make several of these a level.
+int CompareKeyText(const unsigned char* a, const unsigned char* b, int width) {
+  int i = 0;
+  for (; i + 8 <= width; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < width; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -35,7 +58,7 @@ const unsigned char* KeyTree::Node(std::uint32_t number) {
 }
 
 int KeyTree::CompareEntry(const unsigned char* entry, const EntryTarget& target) const {
-  const int c = std::memcmp(entry, target.key, width_);
+  const int c = CompareKeyText(entry, target.key, width_);
   if (c != 0) return c;
   const std::uint16_t r = EntryRecord(entry);
   return r < target.record ? -1 : (r > target.record ? 1 : 0);
@@ -84,13 +107,13 @@ TreePath KeyTree::Seek(const EntryTarget& target, bool strict) {
     int lo = 0, hi = c;
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (std::memcmp(Entry(b, mid), target.key, width_) >= 0) hi = mid; else lo = mid + 1;
+      if (CompareKeyText(Entry(b, mid), target.key, width_) >= 0) hi = mid; else lo = mid + 1;
     }
     int j = lo;
     // Equal keys may run across blocks: the block's last record number
     // decides whether the target lies in it.
     if (strict || target.record != 0) {
-      while (j < c && std::memcmp(Entry(b, j), target.key, width_) == 0) {
+      while (j < c && CompareKeyText(Entry(b, j), target.key, width_) == 0) {
         const std::uint16_t last = LastRecordBelow(EntryRecord(Entry(b, j)));
         b = Node(n);
         if (strict ? last > target.record : last >= target.record) break;
@@ -110,13 +133,26 @@ const unsigned char* KeyTree::EntryAt(const TreePath& path) {
   return i < Count(b) ? Entry(b, i) : nullptr;
 }
 
-const unsigned char* KeyTree::NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at) {
+const unsigned char* KeyTree::NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at, int ahead,
+                                          std::uint16_t* ahead_record) {
   if (leaf < 2 || leaf > store_.BlockCount() || index < 0) return nullptr;
   const unsigned char* b = store_.Read(leaf);
   const int used = LoadU16(b + 1);
   if (b[0] != kLeaf || used % entry_ != 0 || used / entry_ > per_block_) return nullptr;
-  if (index + 1 >= used / entry_ || CompareEntry(Entry(b, index), at) != 0) return nullptr;
+  const int count = used / entry_;
+  if (index + 1 >= count || CompareEntry(Entry(b, index), at) != 0) return nullptr;
+  if (ahead_record) *ahead_record = index + 1 + ahead < count ? EntryRecord(Entry(b, index + 1 + ahead)) : 0;
   return Entry(b, index + 1);
+}
+
+int KeyTree::RecordsInLeaf(std::uint32_t leaf, int from, int count, std::uint16_t* records) {
+  const unsigned char* b = store_.Cached(leaf);
+  if (b == nullptr || b[0] != kLeaf || from < 0) return 0;
+  const int used = LoadU16(b + 1);
+  if (used % entry_ != 0 || used / entry_ > per_block_) return 0;
+  const int n = std::max(0, std::min(count, used / entry_ - from));
+  for (int i = 0; i < n; ++i) records[i] = EntryRecord(Entry(b, from + i));
+  return n;
 }
 
 bool KeyTree::StepNext(TreePath& path) {

@@ -53,8 +53,15 @@ class KeyTree {
   // The entry after `at` when `at` is the entry at `index` of leaf block
   // `leaf` and not its last one: a step within one leaf, without a search
   // from the root (only that block is read). Null when that does not hold;
-  // then Seek.
-  const unsigned char* NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at);
+  // then Seek. `ahead_record` gets the record of the entry `ahead` entries
+  // after the one returned (0 past the leaf's end), for reading ahead.
+  const unsigned char* NextInLeaf(std::uint32_t leaf, int index, const EntryTarget& at, int ahead = 0,
+                                  std::uint16_t* ahead_record = nullptr);
+
+  // The record numbers of up to `count` entries of leaf block `leaf` from
+  // entry `from` on (in leaf order; fewer at the leaf's end), for reading
+  // ahead; nothing when that is not a cached leaf. Reads no block.
+  int RecordsInLeaf(std::uint32_t leaf, int from, int count, std::uint16_t* records);
 
   // Adds an entry; the corrupt-index error when it is there already.
   void Insert(const EntryTarget& entry);

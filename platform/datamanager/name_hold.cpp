@@ -42,16 +42,24 @@ void DataManager::Impl::SetHeldFlag(const std::string& name, unsigned char value
     if (file->name == name) f = file.get();
   }
   if (f == nullptr) {
-    if (OpenPair(name, false, temporary) != kStatusOk) return;  // no usable index: the lock alone
+    if (OpenPair(name, false, temporary) != kStatusOk) {
+      // No usable index: the lock alone, and the data file on the disk.
+      if (auto held = holds.find(name); held != holds.end() && options.sync) SyncData(held->second.get());
+      return;
+    }
     f = temporary.get();
   }
   AccessScope scope(*f);
   int status = 0;
-  if (!Enter(*f, LockMode::kExclusive, scope, status)) return;
-  if (f->store.Header()[kHeaderHeldFlag] == value) return;
+  if (!Enter(*f, LockMode::kWrite, scope, status, JournalUse::kWrite)) return;
+  if (f->store.Header()[kHeaderHeldFlag] == value) {
+    // The pair on the disk holds every write all the same (see Commit).
+    if (value != 0) SyncPair(*f, LoadU64(f->store.Header() + kHeaderChangeCounter));
+    return;
+  }
   f->store.Begin();
   f->store.MutableHeader()[kHeaderHeldFlag] = value;
-  Commit(*f, RecordCount(*f));
+  Commit(*f);
 }
 
 }  // namespace platform

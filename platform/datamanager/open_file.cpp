@@ -8,12 +8,12 @@
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
-#include "platform/datamanager/journal.h"
 #include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace platform {
 
@@ -138,8 +138,7 @@ std::optional<std::string> DataManager::Impl::DictionaryEntry(const std::string&
     return std::nullopt;
   }
   std::string record(static_cast<std::size_t>(dict->record_length), ' ');
-  std::string padded = name;
-  padded.resize(8, ' ');
+  const std::string padded = text::PadOrCut(name, 8);
   record.replace(0, std::min<std::size_t>(8, record.size()), padded, 0, std::min<std::size_t>(8, record.size()));
   const std::string key = KeyText(*dict, 0, record);
   AccessScope scope(*dict);
@@ -255,7 +254,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   Fd dat = OpenReadWrite(dat_path, true);
   if (!dat.valid()) ThrowIo("create data file", errno);
   const bool check_hold = holds.count(name) == 0;
-  if (!AcquireAccess(dat.get(), LockMode::kExclusive, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
+  if (!AcquireAccess(dat.get(), LockMode::kWrite, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
   struct Release {
     int fd;
     ~Release() {
@@ -265,8 +264,10 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
       }
     }
   } release{dat.get()};
-  // A journal of the old file must not be applied to the new one.
-  if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) ClearJournal(jnl.get(), options.sync);
+  LockFilesForChange(dat.get());
+  // A journal of the old file is no journal of the new one (it names the
+  // old index besides).
+  if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) Truncate(jnl.get(), 0);
   // Readers of the old index on this host drop their caches at once.
   if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && FileSize(old_index.get()) >= kBlockSize)
     AnnounceChange(old_index.get());
@@ -289,6 +290,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
 // Closing a file also ends this DataManager's hold on it.
 void DataManager::Impl::Close(DataManagerCall& call) {
   if (OpenFile* f = Find(call, LogicalName(call.file_name))) {
+    SettleJournal(*f);
     const std::string name = f->name;
     if (holds.count(name)) {
       try {
@@ -306,6 +308,7 @@ void DataManager::Impl::Close(DataManagerCall& call) {
 }
 
 void DataManager::Impl::Reset() {
+  for (auto& [number, f] : files) SettleJournal(*f);
   files.clear();
   while (!holds.empty()) {
     const std::string name = holds.begin()->first;

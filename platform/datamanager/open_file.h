@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/datamanager/change_signal.h"
@@ -31,21 +32,24 @@ FileId IdOfFd(int fd);
 // The id of the file now at path; the given id when it cannot be told.
 FileId IdOfPath(const std::string& path, const FileId& otherwise);
 
+// A data record a write puts into the file.
 struct PendingRecord {
   std::uint32_t number;
-  std::string original;  // empty when the record is new
   std::string bytes;
 };
 
-// What a read may change, kept to undo a read without the lock that met a
-// write.
-struct ReadState {
-  bool has_position = false;
-  int pos_key = 0;
-  std::string pos_text;
-  std::uint16_t pos_record = 0;
-  std::uint32_t current = 0;
-  std::string image, position_source, buffer, key_buffer;
+// What a read found: the entry (its key text and record) or the status,
+// and where the entry lies in its leaf.
+struct ReadResult {
+  int status = 0;
+  int key_number = 0;
+  std::string entry;
+  std::uint16_t record = 0;
+  std::string_view bytes;  // the record's, as the record cache holds them
+  std::uint32_t leaf = 0;
+  int index = 0;
+  std::uint64_t serial = ~0ULL;
+  bool stepped = false;  // found by a step within the leaf of the position (and read ahead)
 };
 
 // One open file of this DataManager.
@@ -86,7 +90,9 @@ struct OpenFile {
   // The current record and the record as last read or written.
   std::uint32_t current = 0;
   std::string image;
-  // The record the position was taken from, to carry it to another key.
+  // The record the position was taken from, to carry it to another key:
+  // the image, or (after a delete) a record of its own.
+  bool source_is_image = false;
   std::string position_source;
   // Where the entry last taken lies in its leaf, valid while the index cache
   // has not changed since (hint_serial): the next step may stay in that leaf.
@@ -94,9 +100,27 @@ struct OpenFile {
   int hint_index = 0;
   std::uint64_t hint_serial = ~0ULL;
 
+  // The journal: a writer's view of it, read under the writer byte (or left
+  // by this process's own last write while the index header still shows
+  // that write): whether the next record may follow the chain at
+  // journal_end with journal_salt, or the chain must start again; and
+  // whether the journal must be replayed first.
+  bool journal_appends = false;
+  bool journal_replay = false;
+  std::uint64_t journal_salt = 0;
+  std::uint32_t journal_end = 0;
+  std::uint64_t journal_counter = 1;  // odd: nothing left by this process
+  FileId jnl_id;
+  // The change counter under which this process last synced the pair to
+  // the disk (odd: none), and whether it wrote since it settled the journal.
+  std::uint64_t durable_counter = 1;
+  bool wrote = false;
+
   // Scratch for one operation.
   std::string scratch;
-  ReadState saved;
+  std::string journal_bytes;
+  ReadResult found;
+  std::string step_text;
   std::vector<PendingRecord> pending;
 };
 

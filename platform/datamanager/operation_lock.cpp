@@ -1,8 +1,10 @@
-// The lock of each operation: taken (rolling a hot journal back first), the
-// files followed when replaced under their names, the caches proved.
+// The lock of each operation: taken, the files followed when replaced under
+// their names, the caches proved, the journal replayed when a crash left it
+// to be.
 #include "platform/datamanager/data_manager_impl.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/journal.h"
@@ -15,39 +17,54 @@ namespace platform {
 using namespace datamanager;
 namespace ix = platform::index;
 
-// Takes the operation's lock; rolls back a hot journal first. False (with
-// status set) when the file is held by another process.
-bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status) {
+// Takes the operation's lock and proves the caches under it; replays the
+// journal first when the pair asks for it (a writer that died, a boot since
+// the journal was written). False (with status set) when the file is held by
+// another process.
+bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use,
+                              bool wait_for_hold) {
   const bool check_hold = holds.count(f.name) == 0;
-  if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms)) {
-    status = kStatusFileHeld;
-    return false;
-  }
-  scope.MarkHeld();
-  f.not_holder = check_hold;
-  const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
-  if (JournalMayBeHot(f.jnl_path)) {
-    if (mode == LockMode::kShared) {
-      // Let go and come back exclusive: two readers upgrading in place
-      // would wait for each other.
-      ReleaseAccess(f.dat.get());
-      if (!AcquireAccess(f.dat.get(), LockMode::kExclusive, check_hold, options.hold_wait_ms)) {
-        status = kStatusFileHeld;
-        return false;
-      }
+  const int hold_wait_ms = wait_for_hold ? options.hold_wait_ms : 0;
+  auto take = [&](LockMode m) {
+    if (!AcquireAccess(f.dat.get(), m, check_hold, hold_wait_ms)) {
+      status = kStatusFileHeld;
+      return false;
     }
-    // The journal's copy of the header carries the odd counter of the
-    // write it undoes, so readers keep off their caches while the bytes go
-    // back; then the counter moves on to a value no reader has seen.
-    const int idx_fd = f.idx.get();
-    auto renumber = [idx_fd] { AnnounceChange(idx_fd); };
-    if (RollBackJournal(f.jnl_path, f.dat.get(), f.idx.get(), options.sync, renumber)) f.store.Drop();
-    if (mode == LockMode::kShared) ChangeAccess(f.dat.get(), LockMode::kShared);
+    scope.MarkHeld();
+    return true;
+  };
+  if (!take(mode)) return false;
+  f.not_holder = check_hold;
+  // On a network file system the journal is opened afresh under the lock,
+  // so that this host sees what other hosts wrote to it.
+  if (f.signal.network()) f.jnl = Fd();
+  for (int replays = 0;; ++replays) {
+    const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
+    ProveCaches(f);
+    // A header that changed may come from another file's index, renamed
+    // over this one or copied over it in place.
+    if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
+    InspectJournal(f, use);
+    if (!f.journal_replay) break;
+    if (replays == 2) throw ProgramError(kErrorJournal, "the journal of " + f.name + " does not recover the file");
+    // The replay takes the writer byte: a reader lets its lock go and comes
+    // back as the writer, then as a reader again.
+    if (mode == LockMode::kShared) {
+      ReleaseAccess(f.dat.get());
+      if (!take(LockMode::kWrite)) return false;
+      ProveCaches(f);
+      InspectJournal(f, use);  // another process may have recovered it meanwhile
+    }
+    if (f.journal_replay) {
+      LockFilesForChange(f.dat.get());
+      Recover(f);
+      UnlockFilesForChange(f.dat.get());
+    }
+    if (mode == LockMode::kShared) {
+      ReleaseAccess(f.dat.get());
+      if (!take(LockMode::kShared)) return false;
+    }
   }
-  f.store.Refresh();
-  // A header that changed may come from another file's index, renamed over
-  // this one or copied over it in place.
-  if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
   f.proved_ms = MonotonicMs();
   // Under the lock no write is running: an even signal now stands for the
   // state the caches hold.
@@ -60,6 +77,31 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     }
   }
   return true;
+}
+
+namespace {
+
+bool OnlyJournalEndDiffers(const unsigned char* cached, const unsigned char* live) {
+  return std::memcmp(cached, live, kHeaderJournalEnd) == 0 &&
+         std::memcmp(cached + kHeaderJournalEnd + 4, live + kHeaderJournalEnd + 4,
+                     kBlockSize - kHeaderJournalEnd - 4) == 0;
+}
+
+}  // namespace
+
+// The caches stand for the header the file now holds: kept when it is the
+// one they were filled under, brought up to it from the journal when that
+// has the writes in between, else dropped.
+void DataManager::Impl::ProveCaches(OpenFile& f) {
+  const Block live = f.store.ReadLiveHeader();
+  if (f.store.HeaderIs(live)) return;
+  if (f.store.HeaderKnown() && OnlyJournalEndDiffers(f.store.Header(), live.data())) {
+    f.store.Install(1, live.data());  // a settled journal (SettleJournal)
+    return;
+  }
+  if (f.store.HeaderKnown() && CatchUp(f, LoadU64(live.data() + kHeaderChangeCounter)) && f.store.HeaderIs(live))
+    return;
+  f.store.Reload(live);
 }
 
 // A data or index file replaced under its name (a purge, a rebuild) is
@@ -75,6 +117,8 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
     f.dat_id = IdOfFd(f.dat.get());
     f.records.Configure(f.dat.get(), f.record_length);
     f.store.Drop();
+    f.journal_counter = 1;
+    f.durable_counter = 1;
     if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms))
       throw ProgramError(kErrorDataManagerIo, "replaced data file stays held");
   }
@@ -87,6 +131,8 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   f.store.Drop();
   f.signal.Attach(f.idx.get());
   f.signal_valid = false;
+  f.journal_counter = 1;
+  f.durable_counter = 1;
   return true;
 }
 

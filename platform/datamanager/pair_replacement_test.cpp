@@ -16,13 +16,15 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/index/index_writer.h"
 #include "platform/index/key_slot.h"
+#include "testing/base/files.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform::datamanager {
 namespace {
 
 namespace fs = std::filesystem;
 namespace ix = platform::index;
-using testing::ScratchDir;
+using suite_testing::TempDir;
 using testing::Session;
 
 constexpr int kLength = 12;
@@ -67,21 +69,21 @@ class PairTest : public ::testing::Test {
     }
     live_ = Scan(s);
     s.Op(kOpClose);
-    old_data_ = testing::ReadFile(dat_);
+    old_data_ = suite_testing::ReadFile(dat_);
 
-    fs::create_directories(dir_.File("STATIONS/WS"));
+    fs::create_directories((dir_ / "STATIONS/WS"));
     std::string purged;
     for (std::size_t at = 0; at < old_data_.size(); at += kLength) {
       const std::string r = old_data_.substr(at, kLength);
       if (r != std::string(kLength, '\0')) purged += r;
     }
-    testing::WriteFile(new_dat_, purged);
+    suite_testing::WriteFile(new_dat_, purged);
     purged_ = purged;
     ix::RebuildRequest request;
     request.data_file = new_dat_;
     request.index_file = idx_;
     request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(Entry()), "PAIRS.DAT", "pairs");
-    request.work_dir = dir_.File("STATIONS/WS/");
+    request.work_dir = (dir_ / "STATIONS/WS/");
     request.company_code = "DEM";
     request.install = false;
     new_idx_ = ix::RebuildIndex(request).work_index;
@@ -94,7 +96,7 @@ class PairTest : public ::testing::Test {
     Session s(dir_.path(), "PAIRS");
     ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
     EXPECT_EQ(Scan(s), live_);
-    EXPECT_EQ(testing::ReadFile(dat_), data);
+    EXPECT_EQ(suite_testing::ReadFile(dat_), data);
     EXPECT_EQ(testing::CompareWithRebuild(dir_.path(), "PAIRS", testing::SpecOf(Entry())), "");
     EXPECT_FALSE(fs::exists(ReplacementMarkerPath(dat_)));
   }
@@ -105,10 +107,10 @@ class PairTest : public ::testing::Test {
     SetUp();
   }
 
-  ScratchDir dir_;
-  std::string dat_ = dir_.File("PAIRS.DAT");
-  std::string idx_ = dir_.File("PAIRS.IDX");
-  std::string new_dat_ = dir_.File("STATIONS/WS/QRXPURGE.DEM");
+  TempDir dir_;
+  std::string dat_ = (dir_ / "PAIRS.DAT");
+  std::string idx_ = (dir_ / "PAIRS.IDX");
+  std::string new_dat_ = (dir_ / "STATIONS/WS/QRXPURGE.DEM");
   std::string new_idx_;
   std::string old_data_;
   std::string purged_;
@@ -121,7 +123,7 @@ TEST_F(PairTest, ReplacedWholeTheOpenFileFollows) {
   ReplacePair(dat_, idx_, new_dat_, new_idx_);
   EXPECT_EQ(Scan(watcher), live_);
   ExpectSettled(purged_);
-  EXPECT_TRUE(fs::is_empty(dir_.File("STATIONS/WS")));
+  EXPECT_TRUE(fs::is_empty((dir_ / "STATIONS/WS")));
 }
 
 // Stopped after the marker, after the data file's rename, after both
@@ -160,7 +162,7 @@ TEST_F(PairTest, AMarkerOfAnotherPairIsNotActedOn) {
   WriteReplacementMarker(dat_, new_dat_, new_idx_);
   EXPECT_FALSE(SettlePairReplacement(dat_, idx_));
   EXPECT_TRUE(fs::exists(new_idx_));
-  testing::WriteFile(ReplacementMarkerPath(dat_), "PAIR1\ndamaged\n");
+  suite_testing::WriteFile(ReplacementMarkerPath(dat_), "PAIR1\ndamaged\n");
   EXPECT_FALSE(SettlePairReplacement(dat_, idx_));
   EXPECT_FALSE(fs::exists(ReplacementMarkerPath(dat_)));
   ExpectSettled(old_data_);

@@ -15,27 +15,42 @@ namespace ix = platform::index;
 
 std::uint32_t DataManager::Impl::RecordCount(OpenFile& f) { return LoadU16(f.store.Header() + kHeaderRecordCount); }
 
-// Reads record n into f.scratch; false when it lies beyond the file.
-bool DataManager::Impl::ReadRecord(OpenFile& f, std::uint32_t n) {
+// The record cache stands for the index cache it was filled beside.
+void DataManager::Impl::SyncRecordCache(OpenFile& f) {
   if (f.store.Generation() != f.record_generation) {
     f.records.Drop();
     f.record_generation = f.store.Generation();
   }
+}
+
+// Reads record n into f.scratch; false when it lies beyond the file.
+bool DataManager::Impl::ReadRecord(OpenFile& f, std::uint32_t n) {
+  SyncRecordCache(f);
   return f.records.Read(n, RecordCount(f), f.scratch);
 }
 
-// Reads the record an index entry names; it must exist and not be empty.
+// The record an index entry names, as held; it must exist and not be empty.
+std::string_view DataManager::Impl::IndexedRecord(OpenFile& f, std::uint32_t n) {
+  SyncRecordCache(f);
+  const std::string_view bytes = f.records.Find(n, RecordCount(f), f.scratch);
+  if (bytes.empty() || AllZero(bytes)) throw ProgramError(kErrorIndexCorrupt, "index entry for an empty record");
+  return bytes;
+}
+
+// Reads the record an index entry names into f.scratch.
 void DataManager::Impl::ReadIndexedRecord(OpenFile& f, std::uint32_t n) {
-  if (n == 0 || !ReadRecord(f, n) || AllZero(f.scratch))
-    throw ProgramError(kErrorIndexCorrupt, "index entry for an empty record");
+  const std::string_view bytes = IndexedRecord(f, n);
+  if (bytes.data() != f.scratch.data()) f.scratch.assign(bytes);
 }
 
 std::string DataManager::Impl::KeyText(const OpenFile& f, int key_number, std::string_view record) const {
   return ix::KeyText(f.spec, key_number, record);
 }
 
-std::string DataManager::Impl::CallerKey(const OpenFile& f, int key_number, const std::string& text) const {
-  return text.substr(f.spec.keys[key_number].prefix.size());
+// The key text handed back to the caller: without the key-number prefix.
+void DataManager::Impl::SetCallerKey(const OpenFile& f, DataManagerCall& call, int key_number,
+                                     const std::string& text) const {
+  call.key_buffer.assign(text, f.spec.keys[key_number].prefix.size());
 }
 
 // Whether an entry belongs to key n (not an end entry, the key's prefix).
@@ -45,26 +60,22 @@ bool DataManager::Impl::InKey(const OpenFile& f, const unsigned char* e, int key
   return prefix.empty() || e[0] == static_cast<unsigned char>(prefix[0]);
 }
 
-// Makes the record in f.scratch, found at entry e of key n, current.
-void DataManager::Impl::TakeRecord(OpenFile& f, DataManagerCall& call, int key_number, const unsigned char* e) {
-  const std::uint16_t rec = f.tree->EntryRecord(e);
-  f.pos_text.assign(reinterpret_cast<const char*>(e), f.width);
-  f.pos_record = rec;
+// The position at a record just written or read (f.image), on key n.
+void DataManager::Impl::SetPositionFromImage(OpenFile& f, int key_number, std::uint32_t rec) {
+  f.pos_text = KeyText(f, key_number, f.image);
+  f.pos_record = static_cast<std::uint16_t>(rec);
   f.pos_key = key_number;
   f.has_position = true;
-  ReadIndexedRecord(f, rec);
-  f.buffer.assign(f.scratch);
-  f.image.assign(f.scratch);
-  f.position_source.assign(f.scratch);
-  f.current = rec;
-  call.key_buffer = CallerKey(f, key_number, f.pos_text);
+  f.source_is_image = true;
 }
 
+// The position at a record that is not current (one just deleted).
 void DataManager::Impl::SetPositionFromRecord(OpenFile& f, int key_number, std::string_view record, std::uint32_t rec) {
   f.pos_text = KeyText(f, key_number, record);
   f.pos_record = static_cast<std::uint16_t>(rec);
   f.pos_key = key_number;
   f.has_position = true;
+  f.source_is_image = false;
   f.position_source.assign(record);
 }
 

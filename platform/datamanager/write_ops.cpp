@@ -1,5 +1,5 @@
-// The writes: insert, update and delete, each one journalled transaction
-// over the data file and its index.
+// The writes: insert, update and delete, each one transaction over the data
+// file and its index, committed by its record in the redo journal.
 #include "platform/datamanager/data_manager_impl.h"
 
 #include <cerrno>
@@ -15,56 +15,97 @@ namespace platform {
 using namespace datamanager;
 namespace ix = platform::index;
 
-// Journal, write, sync, and clear the journal: the write is done. The
-// change counter is odd from the first byte written until after the
-// journal is cleared, so that a reader without the lock never takes a
-// half-written or uncommitted state for a settled one.
-void DataManager::Impl::Commit(OpenFile& f, std::uint32_t record_count_before) {
+// The write's record goes to the journal and is synced: from then on the
+// write is committed. Only then do the files get its bytes, under the access
+// byte (readers wait for these writes, never for a sync) and with the change
+// counter odd from the first byte to the last. When the journal is full the
+// pair is synced first (its two syncs issued together) and the record starts
+// the journal again. A holder's writes, and every write on a network file
+// system, sync the pair before they return and leave the journal with
+// nothing pending: there the files themselves must hold each write. So a
+// write waits for one sync, or two.
+void DataManager::Impl::Commit(OpenFile& f) {
   unsigned char* h = f.store.MutableHeader();
   // A hold flag met by someone who came past the hold byte is left over
   // from a holder that is gone.
   if (f.not_holder) h[kHeaderHeldFlag] = 0;
-  // The header goes to the file with the counter as it then stands in it,
-  // so that its write leaves the counter alone.
   const std::uint64_t before = LoadU64(h + kHeaderChangeCounter);
+  const std::uint32_t end_before = LoadU32(h + kHeaderJournalEnd);
   const std::uint64_t running = RunningCounter(before);
-  StoreU64(h + kHeaderChangeCounter, running);
-  JournalContent journal;
-  journal.data_length = static_cast<off_t>(record_count_before) * f.record_length;
-  f.store.AddToJournal(journal);
-  // A rollback puts the original header back with this write's odd
-  // counter, never with one a reader proved its cache under.
-  for (JournalPage& page : journal.pages) {
-    if (page.target == JournalTarget::kIndex && page.offset == 0)
-      StoreU64(reinterpret_cast<unsigned char*>(page.bytes.data()) + kHeaderChangeCounter, running);
+  const std::uint64_t after = running + 1;
+
+  JournalRecord record;
+  record.data_inode = f.dat_id.inode;
+  record.index_inode = f.idx_id.inode;
+  record.before = before;
+  record.after = after;
+  record.index_length = static_cast<std::uint64_t>(f.store.Length());
+  record.data_length = static_cast<std::uint64_t>(LoadU16(h + kHeaderRecordCount)) * f.record_length;
+  f.store.AddChanges(record.pages);  // the header among them
+  for (const PendingRecord& p : f.pending) record.pages.push_back(JournalPage{PageKind::kDataRecord, p.number, p.bytes});
+  const std::size_t size = JournalRecordSize(record.pages);
+  const bool restart = !f.journal_appends || f.journal_end + size > options.journal_bytes;
+  const std::uint32_t at = restart ? kJournalHeaderSize : f.journal_end;
+  const std::uint32_t end = static_cast<std::uint32_t>(at + size);
+  // The header as the files will hold it once the write is in them.
+  StoreU32(h + kHeaderJournalEnd, end);
+  for (JournalPage& page : record.pages) {
+    if (page.kind != PageKind::kIndexBlock || page.number != 1) continue;
+    auto* image = reinterpret_cast<unsigned char*>(page.bytes.data());
+    StoreU32(image + kHeaderJournalEnd, end);
+    StoreU64(image + kHeaderChangeCounter, after);
   }
-  for (const PendingRecord& p : f.pending) {
-    if (p.number <= record_count_before)
-      journal.pages.push_back(JournalPage{JournalTarget::kData,
-                                          static_cast<off_t>(p.number - 1) * f.record_length, p.original});
+  if (!OpenJournal(f, true)) ThrowIo("journal open", errno);
+  if (restart) {
+    // The chain starts from a state the disk holds (it does when the
+    // header says no journal is pending: see MarkJournalSettled).
+    if (f.durable_counter != before && end_before != 0) SyncPair(f, before);
+    Fault("pair synced");
+    record.salt = NewJournalSalt();
+    JournalHeader header;
+    header.salt = record.salt;
+    header.boot = boot_id;
+    header.data_inode = record.data_inode;
+    header.index_inode = record.index_inode;
+    header.start_counter = before;
+    f.journal_bytes = EncodeJournalHeader(header);
+  } else {
+    record.salt = f.journal_salt;
+    f.journal_bytes.clear();
   }
-  if (!f.jnl.valid()) {
-    f.jnl = OpenReadWrite(f.jnl_path, true);
-    if (!f.jnl.valid()) ThrowIo("journal open", errno);
-    // The journal's name must survive a power loss as well as its bytes.
-    if (options.sync) SyncDirectory(options.data_dir.empty() ? "." : options.data_dir);
-  }
-  WriteJournal(f.jnl.get(), journal, options.sync);
+  EncodeJournalRecord(record, f.journal_bytes);
+  WriteAt(f.jnl.get(), f.journal_bytes.data(), f.journal_bytes.size(), restart ? 0 : at);
+  Fault("journal written");
+  if (options.sync) SyncData(f.jnl.get());
+  Fault("journal synced");
+
+  LockFilesForChange(f.dat.get());
   f.signal_valid = false;
   BeginChange(f.idx.get(), before);
+  // The header goes to the file with the counter as it then stands in it,
+  // so that its write leaves the counter alone.
+  StoreU64(h + kHeaderChangeCounter, running);
   f.store.WriteChanges();
+  Fault("index written");
   for (const PendingRecord& p : f.pending) {
     WriteAt(f.dat.get(), p.bytes.data(), p.bytes.size(), static_cast<off_t>(p.number - 1) * f.record_length);
     f.records.Store(p.number, p.bytes);
   }
-  if (options.sync) {
-    SyncData(f.dat.get());
-    SyncData(f.idx.get());
-  }
-  ClearJournal(f.jnl.get(), false);
-  const std::uint64_t after = EndChange(f.idx.get(), running);
+  EndChange(f.idx.get(), running);
+  UnlockFilesForChange(f.dat.get());
+  Fault("files written");
   f.store.EndTransaction();
   f.store.SetCachedCounter(after);
+  f.journal_appends = true;
+  f.journal_salt = record.salt;
+  f.journal_end = end;
+  f.journal_counter = after;
+  f.wrote = true;
+  if (!f.not_holder || f.signal.network()) {
+    SyncPair(f, after);
+    Fault("pair synced after");
+    MarkJournalSettled(f);
+  }
   f.proved_ms = MonotonicMs();
   f.pending.clear();
   if (f.signal.usable()) {
@@ -80,7 +121,7 @@ void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
     return;
   }
   AccessScope scope(f);
-  if (!Enter(f, LockMode::kExclusive, scope, call.status)) return;
+  if (!Enter(f, LockMode::kWrite, scope, call.status, JournalUse::kWrite)) return;
   const std::vector<std::string> keys = EntriesOf(f, f.buffer);
   if (FindKey(f, keys[0]) != 0) {
     call.status = kStatusDuplicateKey;
@@ -89,13 +130,11 @@ void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
   const std::uint32_t count = RecordCount(f);
   f.store.Begin();
   std::uint32_t rec = 0;
-  std::string original;
   // Free records first; a listed record that is not empty (or lies beyond
   // the file) is only dropped from the list.
   while (std::uint16_t candidate = TakeFreeRecord(f.store)) {
     if (candidate <= count && ReadRecord(f, candidate) && AllZero(f.scratch)) {
       rec = candidate;
-      original = f.scratch;
       break;
     }
   }
@@ -109,12 +148,12 @@ void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
   for (const std::string& k : keys) {
     if (!k.empty()) InsertEntry(f, k, rec);
   }
-  f.pending.push_back(PendingRecord{rec, original, f.buffer});
-  Commit(f, count);
+  f.pending.push_back(PendingRecord{rec, f.buffer});
+  Commit(f);
   f.image.assign(f.buffer);
   f.current = rec;
-  SetPositionFromRecord(f, WriteKeyNumber(f, call), f.buffer, rec);
-  call.key_buffer = CallerKey(f, f.pos_key, f.pos_text);
+  SetPositionFromImage(f, WriteKeyNumber(f, call), rec);
+  SetCallerKey(f, call, f.pos_key, f.pos_text);
 }
 
 // Reads the current record under the write lock; status 80 when it is not
@@ -138,7 +177,7 @@ void DataManager::Impl::Update(OpenFile& f, DataManagerCall& call) {
     return;
   }
   AccessScope scope(f);
-  if (!Enter(f, LockMode::kExclusive, scope, call.status)) return;
+  if (!Enter(f, LockMode::kWrite, scope, call.status, JournalUse::kWrite)) return;
   if (!StoredUnchanged(f, call)) return;
   const std::string stored = f.scratch;
   const std::vector<std::string> old_keys = EntriesOf(f, stored);
@@ -147,18 +186,17 @@ void DataManager::Impl::Update(OpenFile& f, DataManagerCall& call) {
     call.status = kStatusDuplicateKey;
     return;
   }
-  const std::uint32_t count = RecordCount(f);
   f.store.Begin();
   for (std::size_t n = 0; n < old_keys.size(); ++n) {
     if (old_keys[n] == new_keys[n]) continue;
     if (!old_keys[n].empty()) RemoveEntry(f, old_keys[n], f.current);
     if (!new_keys[n].empty()) InsertEntry(f, new_keys[n], f.current);
   }
-  f.pending.push_back(PendingRecord{f.current, stored, f.buffer});
-  Commit(f, count);
+  f.pending.push_back(PendingRecord{f.current, f.buffer});
+  Commit(f);
   f.image.assign(f.buffer);
-  SetPositionFromRecord(f, WriteKeyNumber(f, call), f.buffer, f.current);
-  call.key_buffer = CallerKey(f, f.pos_key, f.pos_text);
+  SetPositionFromImage(f, WriteKeyNumber(f, call), f.current);
+  SetCallerKey(f, call, f.pos_key, f.pos_text);
 }
 
 void DataManager::Impl::Delete(OpenFile& f, DataManagerCall& call) {
@@ -167,17 +205,16 @@ void DataManager::Impl::Delete(OpenFile& f, DataManagerCall& call) {
     return;
   }
   AccessScope scope(f);
-  if (!Enter(f, LockMode::kExclusive, scope, call.status)) return;
+  if (!Enter(f, LockMode::kWrite, scope, call.status, JournalUse::kWrite)) return;
   if (!StoredUnchanged(f, call)) return;
   const std::string stored = f.scratch;
-  const std::uint32_t count = RecordCount(f);
   f.store.Begin();
   for (const std::string& k : EntriesOf(f, stored)) {
     if (!k.empty()) RemoveEntry(f, k, f.current);
   }
   AddFreeRecord(f.store, static_cast<std::uint16_t>(f.current));
-  f.pending.push_back(PendingRecord{f.current, stored, std::string(stored.size(), '\0')});
-  Commit(f, count);
+  f.pending.push_back(PendingRecord{f.current, std::string(stored.size(), '\0')});
+  Commit(f);
   // The position stays where the record was: next and previous give its
   // neighbours.
   SetPositionFromRecord(f, WriteKeyNumber(f, call), stored, f.current);

@@ -1,0 +1,297 @@
+// The journal seen from the pair: what a writer finds in it (where its
+// record goes, or that a replay must come first), the replay that recovers
+// the pair after a crash, and the catch-up that brings a reader's caches
+// from the state they were proved under to the present one by the journal's
+// records of the writes in between.
+//
+// The invariants (see journal.h for the file):
+// - A record is written and synced before any byte of its write reaches the
+//   data or index file; the header's change counter is odd from the first
+//   byte the write puts into the files until the last.
+// - Records follow each other from the state the chain started at, which was
+//   on the disk before the chain's first record was written (synced then,
+//   or already: a header whose journal end is 0 says the disk holds it).
+// - The index header says at which journal offset the records end that the
+//   files hold (offsets 17-20) and under which counter (24-31).
+// So a pair with an odd counter is the torn state of a dead writer whose
+// record is whole in the journal; after a reboot, the disk's pair is the
+// chain's start plus some of the later writes, and the whole chain gives it
+// back; and a record past the header's end was committed by a writer that
+// died before the files had it.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/datamanager/change_signal.h"
+#include "platform/datamanager/data_manager_impl.h"
+#include "platform/datamanager/journal.h"
+#include "platform/program_error.h"
+
+namespace platform {
+
+using namespace datamanager;
+
+namespace {
+
+// How many journal records a reader takes to catch up before it rather
+// reads its caches again.
+constexpr int kMostCaughtUp = 64;
+// The first read of a record takes this many bytes (most records fit); a
+// look for one that may not be there, fewer.
+constexpr std::size_t kRecordRead = 8192;
+constexpr std::size_t kRecordPeek = 512;
+
+std::uint64_t CounterOf(const unsigned char* header) { return LoadU64(header + kHeaderChangeCounter); }
+std::uint32_t JournalEndOf(const unsigned char* header) { return LoadU32(header + kHeaderJournalEnd); }
+
+bool SameFiles(const OpenFile& f, std::uint64_t data_inode, std::uint64_t index_inode) {
+  return data_inode == f.dat_id.inode && index_inode == f.idx_id.inode;
+}
+
+}  // namespace
+
+void DataManager::Impl::Fault(const char* step) const {
+  if (options.fault_point) options.fault_point(step);
+}
+
+bool DataManager::Impl::OpenJournal(OpenFile& f, bool create) {
+  if (f.jnl.valid() && IdOfPath(f.jnl_path, FileId{}) == f.jnl_id) return true;
+  Fd fd = OpenReadWrite(f.jnl_path, false);
+  if (!fd.valid() && create) {
+    fd = OpenReadWrite(f.jnl_path, true);
+    if (!fd.valid()) ThrowIo("journal open", errno);
+    // The journal's name must survive a power loss as well as its bytes.
+    if (options.sync) SyncDirectory(options.data_dir.empty() ? "." : options.data_dir);
+  }
+  if (!fd.valid()) {
+    f.jnl = Fd();
+    return false;
+  }
+  f.jnl = std::move(fd);
+  f.jnl_id = IdOfFd(f.jnl.get());
+  return true;
+}
+
+void DataManager::Impl::SyncPair(OpenFile& f, std::uint64_t counter) {
+  if (!options.sync) return;
+  SyncBoth(f.dat.get(), f.idx.get());
+  f.durable_counter = counter;
+}
+
+// The record of the journal at `offset`; its size, 0 when there is none.
+// The first read takes `expected` bytes (the rest, when the record is
+// longer).
+std::size_t DataManager::Impl::ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record,
+                                                std::size_t expected) {
+  std::string& bytes = f.journal_bytes;
+  bytes.resize(expected);
+  bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), offset));
+  std::size_t needed = 0;
+  std::size_t size = DecodeJournalRecord(bytes, record, &needed);
+  if (size == 0 && needed > bytes.size() && needed < (64u << 20)) {
+    bytes.resize(needed);
+    bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), offset));
+    size = DecodeJournalRecord(bytes, record);
+  }
+  return size;
+}
+
+// Whether the journal holds, at `offset`, a whole record of its chain made
+// on the state under `counter`: a write committed whose writer died before
+// the files had all of it.
+bool DataManager::Impl::RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt) {
+  JournalRecord record;
+  return ReadJournalRecord(f, offset, record, kRecordPeek) != 0 && record.salt == salt && record.before == counter &&
+         SameFiles(f, record.data_inode, record.index_inode);
+}
+
+// Under the lock, with the header read: what the journal asks of this
+// operation. A write whose record is whole in the journal is committed, and
+// the first process to take the lock after its writer died completes it
+// (a torn counter, or a record past the state the files hold); so is every
+// record written before this host's boot. A writer learns besides where its
+// record goes: after the chain when the chain ends at the files' state,
+// else at the start of a new chain.
+void DataManager::Impl::InspectJournal(OpenFile& f, JournalUse use) {
+  const unsigned char* h = f.store.Header();
+  const std::uint64_t counter = CounterOf(h);
+  const std::uint32_t end = JournalEndOf(h);
+  f.journal_replay = false;
+  f.journal_appends = false;
+  if (counter & 1) {
+    f.journal_replay = true;
+    return;
+  }
+  if (!OpenJournal(f, false)) return;
+  if (use == JournalUse::kWrite && counter == f.journal_counter && end == f.journal_end && end != 0) {
+    // This process's own write is the last one the files hold.
+    f.journal_replay = RecordFollows(f, end, counter, f.journal_salt);
+    f.journal_appends = !f.journal_replay;
+    return;
+  }
+  JournalHeader header;
+  std::string bytes(kJournalHeaderSize, '\0');
+  bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), 0));
+  if (!DecodeJournalHeader(bytes, header) || !SameFiles(f, header.data_inode, header.index_inode)) return;
+  if (header.boot != boot_id) {
+    // Written before this host's boot, or by another host: what the disk
+    // holds of the pair may lack any of its records.
+    f.journal_replay = true;
+    return;
+  }
+  // A chain that starts from the files' state has its first record unapplied.
+  const std::uint32_t next = header.start_counter == counter ? kJournalHeaderSize : end;
+  if (next >= kJournalHeaderSize && RecordFollows(f, next, counter, header.salt)) {
+    f.journal_replay = true;
+    return;
+  }
+  if (use != JournalUse::kWrite || end < kJournalHeaderSize + kJournalTrailerSize) return;
+  JournalTrailer trailer;
+  bytes.assign(kJournalTrailerSize, '\0');
+  bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), end - kJournalTrailerSize));
+  if (DecodeJournalTrailer(bytes, trailer) && trailer.salt == header.salt && trailer.after == counter &&
+      trailer.size <= end - kJournalHeaderSize) {
+    f.journal_appends = true;
+    f.journal_salt = header.salt;
+    f.journal_end = end;
+    f.journal_counter = counter;
+  }
+}
+
+// With the writer byte and the files locked for change: puts the journal's
+// chain back into the files, in order (the pair holds the chain's start
+// state in every page the chain does not name, and the chain's pages over
+// any later state end at the state after its last record), then syncs the
+// pair, moves the counter to a value no reader has seen and empties the
+// journal (the next write starts it again). The counter is odd throughout,
+// so that no reader takes a state half put back for a settled one, and a
+// replay cut short is done again whole by the next process.
+void DataManager::Impl::Recover(OpenFile& f) {
+  const int idx = f.idx.get();
+  const std::uint64_t live = ReadChangeCounter(idx);
+  JournalChain chain;
+  if (OpenJournal(f, false)) chain = ReadJournalChain(f.jnl.get());
+  if (!chain.header_valid || !SameFiles(f, chain.header.data_inode, chain.header.index_inode)) chain.records.clear();
+  const std::uint64_t highest = chain.records.empty() ? live : std::max(live, chain.records.back().after);
+  const std::uint64_t odd = RunningCounter(highest);
+  MoveCounterToOdd(idx, live, odd);
+  Fault("recovering");
+  for (auto r = chain.records.begin(); r != chain.records.end(); ++r) {
+    for (JournalPage& page : r->pages) {
+      if (page.kind == PageKind::kIndexBlock) {
+        if (page.bytes.size() != kBlockSize) throw ProgramError(kErrorJournal, "journal block of a wrong size");
+        if (page.number == 1) {
+          auto* header = reinterpret_cast<unsigned char*>(page.bytes.data());
+          StoreU64(header + kHeaderChangeCounter, odd);
+          StoreU32(header + kHeaderJournalEnd, 0);
+        }
+        WriteAt(idx, page.bytes.data(), page.bytes.size(), static_cast<off_t>(page.number - 1) * kBlockSize);
+      } else {
+        WriteAt(f.dat.get(), page.bytes.data(), page.bytes.size(),
+                static_cast<off_t>(page.number - 1) * static_cast<off_t>(page.bytes.size()));
+      }
+    }
+    Truncate(f.dat.get(), static_cast<off_t>(r->data_length));
+    Truncate(idx, static_cast<off_t>(r->index_length));
+  }
+  const unsigned char no_end[4] = {0, 0, 0, 0};
+  WriteAt(idx, no_end, sizeof no_end, kHeaderJournalEnd);
+  if (options.sync) SyncBoth(f.dat.get(), idx);
+  const std::uint64_t fresh = EndChange(idx, odd);
+  if (f.jnl.valid()) Truncate(f.jnl.get(), 0);
+  f.store.Drop();
+  f.signal_valid = false;
+  f.journal_counter = 1;
+  f.journal_appends = false;
+  f.journal_replay = false;
+  f.durable_counter = options.sync ? fresh : 1;
+}
+
+// A DataManager that wrote to a file leaves it, when it closes it, synced to
+// the disk with an empty journal: a program that ends leaves no journal
+// behind. Only tidiness: every write is safe in the journal already, so a
+// file held by another process, or any fault, leaves things as they are.
+void DataManager::Impl::SettleJournal(OpenFile& f) {
+  if (!f.wrote) return;
+  f.wrote = false;
+  try {
+    AccessScope scope(f);
+    int status = 0;
+    // A file another process holds is left as it is (a close never waits).
+    if (!Enter(f, LockMode::kWrite, scope, status, JournalUse::kWrite, /*wait_for_hold=*/false)) return;
+    const unsigned char* h = f.store.Header();
+    if (JournalEndOf(h) == 0) return;
+    const std::uint64_t counter = CounterOf(h);
+    if (counter != f.durable_counter) SyncPair(f, counter);
+    if (OpenJournal(f, false)) Truncate(f.jnl.get(), 0);
+    MarkJournalSettled(f);
+  } catch (const ProgramError&) {
+  }
+}
+
+// With the writer byte, the pair synced: the header says that no journal
+// record is pending (journal end 0), so that the next write starts the
+// journal again without syncing the pair first. Nothing else in the header
+// changes; readers' caches take it as it is (ProveCaches).
+void DataManager::Impl::MarkJournalSettled(OpenFile& f) {
+  Block header = f.store.ReadLiveHeader();
+  StoreU32(header.data() + kHeaderJournalEnd, 0);
+  LockFilesForChange(f.dat.get());
+  WriteAt(f.idx.get(), header.data() + kHeaderJournalEnd, 4, kHeaderJournalEnd);
+  UnlockFilesForChange(f.dat.get());
+  f.store.Install(1, header.data());
+  f.journal_appends = false;
+  f.journal_end = 0;
+}
+
+// Brings the caches from the state they hold to the one under `target` by
+// the journal's records of the writes in between; false (the caches then
+// partly moved on: drop them) when the journal does not have them all.
+bool DataManager::Impl::CatchUp(OpenFile& f, std::uint64_t target) {
+  if (!f.store.HeaderKnown() || f.store.InTransaction()) return false;
+  std::uint64_t counter = CounterOf(f.store.Header());
+  std::uint32_t at = JournalEndOf(f.store.Header());
+  if ((counter & 1) || (target & 1) || target <= counter) return false;
+  if (at < kJournalHeaderSize) at = kJournalHeaderSize;  // nothing pending then: the next write starts the journal
+  if (!OpenJournal(f, false)) return false;
+  JournalRecord record;
+  for (int n = 0; counter != target; ++n) {
+    if (n == kMostCaughtUp || counter > target) return false;
+    std::size_t size = ReadJournalRecord(f, at, record, kRecordRead);
+    if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) {
+      // The journal may have started again right after the state held.
+      at = kJournalHeaderSize;
+      size = ReadJournalRecord(f, at, record, kRecordRead);
+      if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) return false;
+    }
+    if (!InstallJournalRecord(f, record)) return false;
+    counter = record.after;
+    at += static_cast<std::uint32_t>(size);
+  }
+  return true;
+}
+
+// Puts one record's blocks and data records into the caches; false when it
+// changes what the header says of the layout (an index of another file).
+bool DataManager::Impl::InstallJournalRecord(OpenFile& f, const JournalRecord& record) {
+  for (const JournalPage& page : record.pages) {
+    if (page.kind != PageKind::kIndexBlock) continue;
+    if (page.bytes.size() != kBlockSize) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(page.bytes.data());
+    if (page.number == 1 && LayoutBytes(bytes) != f.layout_bytes) return false;
+  }
+  if (record.index_length % kBlockSize != 0 || record.index_length / kBlockSize > 65535) return false;
+  f.store.SetBlockCount(static_cast<std::uint32_t>(record.index_length / kBlockSize));
+  for (const JournalPage& page : record.pages) {
+    if (page.kind == PageKind::kIndexBlock) {
+      f.store.Install(page.number, reinterpret_cast<const unsigned char*>(page.bytes.data()));
+    } else if (f.record_generation == f.store.Generation()) {
+      f.records.Store(page.number, page.bytes);
+    }
+  }
+  return true;
+}
+
+}  // namespace platform
