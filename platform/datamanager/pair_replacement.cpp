@@ -228,7 +228,7 @@ std::uint64_t InodeOf(const std::string& path) {
 // Whether the journal holds at `offset` a whole record of its chain made on
 // the state under `counter`, for these files.
 bool RecordFollowsAt(int jnl, off_t offset, std::uint64_t counter, const JournalHeader& header) {
-  std::string head(kJournalHeaderSize, '\0');
+  std::string head(4096, '\0');  // a record's head and, mostly, all of it
   std::size_t needed = 0;
   JournalRecord record;
   head.resize(ReadAt(jnl, head.data(), head.size(), offset));

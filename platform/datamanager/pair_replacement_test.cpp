@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/index/index_writer.h"
@@ -166,6 +170,37 @@ TEST_F(PairTest, AMarkerOfAnotherPairIsNotActedOn) {
   EXPECT_FALSE(SettlePairReplacement(dat_, idx_));
   EXPECT_FALSE(fs::exists(ReplacementMarkerPath(dat_)));
   ExpectSettled(old_data_);
+}
+
+// A write committed to the journal whose writer died before the files had
+// it is pending until a process takes the file's lock; a settled file is not.
+TEST_F(PairTest, ACommittedWriteTheFilesLackIsPendingUntilTheNextOpen) {
+  const std::string jnl = dir_ / "PAIRS.JNL";
+  EXPECT_FALSE(JournalPending(jnl));
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    DataManager::Options options;
+    options.data_dir = dir_.path();
+    options.fault_point = [](std::string_view step) {
+      if (step == "journal synced") ::raise(SIGKILL);
+    };
+    Session s(options, "PAIRS");
+    s.Op(kOpOpen);
+    s.Buffer() = Rec(90);
+    s.Op(kOpInsert);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(JournalPending(jnl));
+  {
+    Session s(dir_.path(), "PAIRS");
+    ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+    s.Buffer() = Rec(90);
+    EXPECT_EQ(s.Op(kOpGetEqual), kStatusOk);  // completed by the first to meet it
+  }
+  EXPECT_FALSE(JournalPending(jnl));
 }
 
 }  // namespace
