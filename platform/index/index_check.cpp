@@ -66,7 +66,7 @@ class Checker {
       return Fail("root is not the last block of the file");
     if (h.full_block_bytes != e * b || h.half_block_bytes != (b / 2) * e) return Fail("block fill fields wrong");
     if (h.first_free_block != 0 && h.first_free_block != 2) return Fail("first free-record block is not 2");
-    if (h.change_counter != 0 || h.free_index_block != 0) return Fail("upkeep fields not zero");
+    if (h.journal_end != 0 || h.free_index_block != 0) return Fail("upkeep fields not zero");
     for (std::uint8_t byte : h.reserved)
       if (byte != 0) return Fail("reserved header bytes not zero");
     if (h.description_lead != std::array<std::uint8_t, 2>{176, 1} ||

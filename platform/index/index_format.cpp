@@ -249,8 +249,8 @@ std::string EncodeIndexHeader(const IndexHeader& h) {
   PutU16(r, 11, h.data_record_count);
   PutU16(r, 13, h.first_free_block);
   PutU16(r, 15, h.last_block);
-  PutU16(r, 17, static_cast<std::uint16_t>(h.change_counter & 0xFFFF));
-  PutU16(r, 19, static_cast<std::uint16_t>(h.change_counter >> 16));
+  PutU16(r, 17, static_cast<std::uint16_t>(h.journal_end & 0xFFFF));
+  PutU16(r, 19, static_cast<std::uint16_t>(h.journal_end >> 16));
   PutU16(r, 21, h.free_index_block);
   for (std::size_t i = 0; i < h.reserved.size(); ++i) PutU8(r, 23 + i, h.reserved[i]);
   for (int t = 0; t < kConditionTriples; ++t) {
@@ -276,7 +276,7 @@ Decoded<IndexHeader> DecodeIndexHeader(std::string_view r) {
   h.data_record_count = GetU16(r, 11);
   h.first_free_block = GetU16(r, 13);
   h.last_block = GetU16(r, 15);
-  h.change_counter = GetU16(r, 17) | (static_cast<std::uint32_t>(GetU16(r, 19)) << 16);
+  h.journal_end = GetU16(r, 17) | (static_cast<std::uint32_t>(GetU16(r, 19)) << 16);
   h.free_index_block = GetU16(r, 21);
   for (std::size_t i = 0; i < h.reserved.size(); ++i) h.reserved[i] = GetU8(r, 23 + i);
   for (int t = 0; t < kConditionTriples; ++t) {

@@ -201,7 +201,7 @@ struct IndexHeader {
 
   // Offsets 17..31 are zero after a rebuild and belong to the DataManager,
   // which may keep its own upkeep there. 0 is always the rebuild default.
-  std::uint32_t change_counter = 0;       // offsets 17..20: unused, kept as found
+  std::uint32_t journal_end = 0;          // offsets 17..20: where the journal records the files hold end
   std::uint16_t free_index_block = 0;     // offsets 21..22: head of a chain of freed index blocks
   std::array<std::uint8_t, 9> reserved{}; // offset 23: hold flag; 24..31: 64-bit change counter
 

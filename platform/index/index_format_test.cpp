@@ -90,7 +90,7 @@ TEST(Header, EncodeDecodeRoundTripAndUpkeepFields) {
   ASSERT_TRUE(back.ok()) << back.error;
   EXPECT_EQ(*back.value, h);
 
-  h.change_counter = 0x01020304;
+  h.journal_end = 0x01020304;
   h.free_index_block = 77;
   h.reserved[8] = 9;
   const std::string kept = EncodeIndexHeader(h);
