@@ -44,8 +44,15 @@ class ReportOutput {
   bool ToPrinter() const { return kind_ == Kind::kPrinter; }
 
   // Bytes on the current line, the line left open.
-  void Write(std::string_view piece);
-  void EndLine();
+  void Write(std::string_view piece) {
+    if (column_ + piece.size() > static_cast<std::size_t>(kReportLineWidth)) return WriteAcrossLines(piece);
+    Put(piece);
+    column_ += static_cast<int>(piece.size());
+  }
+  void EndLine() {
+    Put("\r\n");
+    column_ = 0;
+  }
   void WriteLine(std::string_view text) {
     Write(text);
     EndLine();
@@ -62,7 +69,16 @@ class ReportOutput {
  private:
   enum class Kind { kClosed, kFile, kPrinter };
   void Start(std::string_view work_dos_name);
-  void Put(std::string_view bytes);
+  // A piece that does not fit the rest of the line.
+  void WriteAcrossLines(std::string_view piece);
+  // Bytes into the block; a full block goes to the work file.
+  void Put(std::string_view bytes) {
+    bytes_ += static_cast<long long>(bytes.size());
+    if (bytes.size() > block_.size() - filled_) return PutAcrossBlocks(bytes);
+    bytes.copy(block_.data() + filled_, bytes.size());
+    filled_ += bytes.size();
+  }
+  void PutAcrossBlocks(std::string_view bytes);
   void FinishWorkFile();
   void SendSpool();
 
@@ -71,7 +87,8 @@ class ReportOutput {
   std::string target_name_;  // the report file it replaces
   platform::RandomFile work_;
   long long blocks_ = 0;    // whole blocks written to the work file
-  std::string pending_;     // bytes not yet in the work file
+  std::string block_;       // the block being filled, of the block size while the output is open
+  std::size_t filled_ = 0;  // bytes of block_ filled
   long long bytes_ = 0;     // bytes of the output
   int column_ = 0;          // bytes on the current line
   bool work_finished_ = false;  // the spool is whole; only the sending is left

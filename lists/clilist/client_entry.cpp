@@ -25,7 +25,7 @@ constexpr std::size_t kRatesNoticeIndent = 46;
 constexpr std::size_t kSeparatorIndent = 44;
 constexpr std::size_t kSeparatorWidth = 87;
 
-bool Blank(std::string_view s) { return frame::IsBlank(s) != 0; }
+bool Blank(std::string_view s) { return LengthWithoutTrailingBlanks(s) == 0; }
 
 std::string_view TrimmedLeft(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -246,9 +246,9 @@ void ClientList::PrintClientTextLine(ListRun& run) {
 void ClientList::PrintFinanceChargeLine(ListRun& run) {
   if (!ar_installed) return;
   const ClientRecord c(ClientBuffer());
-  const auto found = finance_terms.find(PackKey(c.view(c.client_code_field)));
-  if (found == finance_terms.end()) return;
-  const FinanceTermsRecord t(found->second);
+  std::string* found = finance_terms.Find(PackKey(c.view(c.client_code_field)));
+  if (found == nullptr) return;
+  const FinanceTermsRecord t(*found);
   text.assign(t.view(t.rate_field));
   text += '%';
   DollarText(minimum_text, t.view(t.minimum_charge_field), 5);

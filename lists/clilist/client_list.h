@@ -63,7 +63,7 @@ struct ClientEntryState {
   bool address_block = false;  // its first two lines are being written
   bool line3_open = false;     // its third line waits for its end
   std::string third_text;      // the city line, or two blanks when it moved up to the second
-  std::string account_exec_name;
+  std::string_view account_exec_name;  // kept in the look-up table for the run
   std::string block_line1, block_line2;  // reprinted under "(Continued)"
 };
 
