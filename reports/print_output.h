@@ -79,6 +79,8 @@ class ReportOutput {
     filled_ += bytes.size();
   }
   void PutAcrossBlocks(std::string_view bytes);
+  // Room on the disk for the work file up to byte `end`, asked for ahead.
+  void ReserveFor(long long end);
   void FinishWorkFile();
   void SendSpool();
 
@@ -87,6 +89,7 @@ class ReportOutput {
   std::string target_name_;  // the report file it replaces
   platform::RandomFile work_;
   long long blocks_ = 0;    // whole blocks written to the work file
+  long long reserved_ = 0;  // bytes of the work file given room ahead; -1: none to be had
   std::string block_;       // the block being filled, of the block size while the output is open
   std::size_t filled_ = 0;  // bytes of block_ filled
   long long bytes_ = 0;     // bytes of the output
