@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/chain_area.h"
+#include "frame/data_access.h"
 #include "lists/print_frame.h"
 
 namespace bench {
@@ -39,6 +40,12 @@ frame::ChainArea ListChain(const std::string& dir, const std::string& program, c
 // One report run of `program` (its option parse and its report run) on the
 // headless console with no key typed; the report file's name comes back.
 void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name);
+
+// The file of `rule` read as a list program of `chain` reads its list file,
+// through its access routine (first, then next to the end), and nothing
+// printed: the bare scan and what the frame's access adds to it. Returns
+// the records read.
+long AccessRoutineScan(const frame::ChainArea& chain, const frame::FileRule& rule);
 
 // The median time a record of `records` that `run` takes, each run started
 // as the viewer leaves the station: without the report of the run before
