@@ -54,6 +54,17 @@ class ReportOutput {
     column_ = 0;
   }
   void WriteLine(std::string_view text) {
+    // A whole line that fits the line and the block: one copy, one check.
+    if (column_ == 0 && text.size() <= static_cast<std::size_t>(kReportLineWidth) &&
+        text.size() + 2 <= block_.size() - filled_) {
+      char* to = block_.data() + filled_;
+      text.copy(to, text.size());
+      to[text.size()] = '\r';
+      to[text.size() + 1] = '\n';
+      filled_ += text.size() + 2;
+      bytes_ += static_cast<long long>(text.size() + 2);
+      return;
+    }
     Write(text);
     EndLine();
   }

@@ -172,15 +172,16 @@ void ClientList::PrintTimeBillingLine(ListRun& run) {
   ContinuePageCheck(run);
   FormatPictureInto(line, pictures.city_field, {entry.third_text});
   WritePiece(run, line);
+  const char code = method.empty() ? ' ' : method[0];
   if (method == "F") {
     FormatPictureInto(line, pictures.flat_rate, {c.view(c.flat_hourly_rate_field)});
-  } else if (const std::string_view method_text = TimeBillingText(method.empty() ? ' ' : method[0]);
-             !method_text.empty()) {
-    FormatPictureInto(line, pictures.method_text, {method_text});
+    WriteLine(run, line);
+  } else if (const std::string_view method_text = TimeBillingText(code); !method_text.empty()) {
+    WriteLine(run, kept.billing_method.Line(
+                       code, [&](std::string& out) { FormatPictureInto(out, pictures.method_text, {method_text}); }));
   } else {
     return;  // the line stays open for FinishAddressLine3
   }
-  WriteLine(run, line);
   entry.line3_open = false;
 }
 

@@ -82,10 +82,11 @@ class LinesByCharacter {
 
 // The block's lines that one character decides, kept for the run.
 struct ClientKeptLines {
-  LinesByCharacter combine_jobs, time_detail, purchase_detail, expense_detail, no_charge_time, markup_shown;
+  LinesByCharacter billing_method, combine_jobs, time_detail, purchase_detail, expense_detail, no_charge_time,
+      markup_shown;
   void Clear() {
-    for (LinesByCharacter* lines :
-         {&combine_jobs, &time_detail, &purchase_detail, &expense_detail, &no_charge_time, &markup_shown})
+    for (LinesByCharacter* lines : {&billing_method, &combine_jobs, &time_detail, &purchase_detail, &expense_detail,
+                                    &no_charge_time, &markup_shown})
       lines->Clear();
   }
 };
