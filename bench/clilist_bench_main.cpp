@@ -211,23 +211,30 @@ int Main(int argc, char** argv) {
   FillBlockFiles(dir, s.records);
 
   std::vector<std::string> problems;
-  long scanned = 0;
   std::string report_name;
-  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "CLIENT"); });
-  const frame::ChainArea chain = ListChain(dir, "CLILIST", "");
-  long accessed = 0;
-  const double access_ns =
-      MedianNanosPerOp(s.repetitions, [&] { return accessed = AccessRoutineScan(chain, frame::kClientFileRule); });
   ClientListRun(dir, s.records, report_name);  // names the report file
-  const double list_ns = MedianFreshListRunNanos(s.repetitions, s.records, report_name,
-                                                 [&] { ClientListRun(dir, s.records, report_name); });
+  const std::vector<std::string> lines = ReportLinesOf(report_name);
+  const std::string copy_name = report_name + "C";
+  const frame::ChainArea chain = ListChain(dir, "CLILIST", "");
+
+  // Each figure once a round, the rounds taking turns, so that the other
+  // work of the machine weighs on all of them alike.
+  long scanned = 0, accessed = 0;
+  std::vector<double> scan, access, list, output;
+  for (int r = 0; r < s.repetitions; ++r) {
+    scan.push_back(SecondsOf([&] { scanned = BareScan(dir, "CLIENT"); }));
+    access.push_back(SecondsOf([&] { accessed = AccessRoutineScan(chain, frame::kClientFileRule); }));
+    list.push_back(FreshListRunSeconds(report_name, [&] { ClientListRun(dir, s.records, report_name); }));
+    output.push_back(FreshListRunSeconds(copy_name, [&] { WriteReportAgain(lines, copy_name); }));
+  }
+  const auto per_client = [&](const std::vector<double>& seconds) {
+    return Median(seconds) * 1e9 / static_cast<double>(s.records);
+  };
+  const double scan_ns = per_client(scan), access_ns = per_client(access), list_ns = per_client(list),
+               output_ns = per_client(output);
   if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
   if (accessed != s.records) problems.push_back("the access routine read " + std::to_string(accessed) + " records");
   if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
-  const std::vector<std::string> lines = ReportLinesOf(report_name);
-  const std::string copy_name = report_name + "C";
-  const double output_ns = MedianFreshListRunNanos(s.repetitions, s.records, copy_name,
-                                                   [&] { WriteReportAgain(lines, copy_name); });
 
   const double ratio = list_ns / scan_ns;
   std::cout << "operation                                   clients   per client\n"

@@ -142,11 +142,13 @@ long AccessRoutineScan(const frame::ChainArea& chain, const frame::FileRule& rul
 double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
                                const std::function<void()>& run) {
   std::vector<double> times;
-  for (int r = 0; r < repetitions; ++r) {
-    if (!report_name.empty()) std::filesystem::remove(platform::HostPath(report_name));
-    times.push_back(SecondsOf(run));
-  }
+  for (int r = 0; r < repetitions; ++r) times.push_back(FreshListRunSeconds(report_name, run));
   return Median(times) * 1e9 / static_cast<double>(records);
+}
+
+double FreshListRunSeconds(const std::string& report_name, const std::function<void()>& run) {
+  if (!report_name.empty()) std::filesystem::remove(platform::HostPath(report_name));
+  return SecondsOf(run);
 }
 
 int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,

@@ -53,6 +53,8 @@ long AccessRoutineScan(const frame::ChainArea& chain, const frame::FileRule& rul
 // timed too.
 double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
                                const std::function<void()>& run);
+// The seconds of one such run.
+double FreshListRunSeconds(const std::string& report_name, const std::function<void()>& run);
 
 // The end of a list benchmark: the ratio line beside its target, the report
 // file's size, the problems found; the data directory removed unless kept.
