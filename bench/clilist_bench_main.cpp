@@ -10,8 +10,10 @@
 // headless console with no key typed: for every client the account
 // executive looked up, the finance terms read, the four kinds of special
 // rate sought (and their billing categories), the block's lines through
-// their pictures, the page checks, footers and headings. A third figure is
-// the report's own lines written again through the report output alone.
+// their pictures, the page checks, footers and headings. Two more figures
+// show where the list's time goes: CLIENT read through its access routine
+// as the list reads it, nothing printed; and the report's own lines written
+// again through the report output alone.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -156,14 +158,16 @@ long ClientListRun(const std::string& dir, long clients, std::string& report_nam
 }
 
 // Every client's block once (its first line, the code from column 3 and
-// its separator), no page longer than 60 lines.
+// its separator), no page longer than 60 lines. A line that holds a form
+// feed starts a page: the report's last line, the end codes and the form
+// feed, holds no text of a page.
 std::string CheckReport(const std::string& report_name, long clients) {
   platform::TextReader reader(report_name);
   const std::string separator = std::string(44, ' ') + std::string(87, '-');
   long separators = 0, page_lines = 0, longest_page = 0;
   std::string line;
   while (reader.ReadLine(line)) {
-    if (line.rfind("\x0c", 0) == 0) page_lines = 0;
+    if (line.find('\x0c') != std::string::npos) page_lines = 0;
     longest_page = std::max(longest_page, ++page_lines);
     separators += line == separator;
   }
@@ -173,14 +177,13 @@ std::string CheckReport(const std::string& report_name, long clients) {
 }
 
 // The report's own lines written again through the report output into a
-// report file of their own (made anew and renamed over the last one), as
-// the list writes them: what the output alone costs.
-long WriteReportAgain(const std::vector<std::string>& lines, const std::string& name, long clients) {
+// report file of their own, as the list writes them: what the output alone
+// costs.
+void WriteReportAgain(const std::vector<std::string>& lines, const std::string& name) {
   reports::ReportOutput output;
   output.OpenReportFile(name);
   for (const std::string& line : lines) output.WriteLine(line);
   output.Close();
-  return clients;
 }
 
 std::vector<std::string> ReportLinesOf(const std::string& report_name) {
@@ -208,23 +211,36 @@ int Main(int argc, char** argv) {
   FillBlockFiles(dir, s.records);
 
   std::vector<std::string> problems;
-  long scanned = 0;
   std::string report_name;
-  const double scan_ns = MedianNanosPerOp(s.repetitions, [&] { return scanned = BareScan(dir, "CLIENT"); });
   ClientListRun(dir, s.records, report_name);  // names the report file
-  const double list_ns = MedianFreshListRunNanos(s.repetitions, s.records, report_name,
-                                                 [&] { ClientListRun(dir, s.records, report_name); });
-  if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
-  if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
   const std::vector<std::string> lines = ReportLinesOf(report_name);
   const std::string copy_name = report_name + "C";
-  const double output_ns =
-      MedianNanosPerOp(s.repetitions, [&] { return WriteReportAgain(lines, copy_name, s.records); });
+  const frame::ChainArea chain = ListChain(dir, "CLILIST", "");
+
+  // Each figure once a round, the rounds taking turns, so that the other
+  // work of the machine weighs on all of them alike.
+  long scanned = 0, accessed = 0;
+  std::vector<double> scan, access, list, output;
+  for (int r = 0; r < s.repetitions; ++r) {
+    scan.push_back(SecondsOf([&] { scanned = BareScan(dir, "CLIENT"); }));
+    access.push_back(SecondsOf([&] { accessed = AccessRoutineScan(chain, frame::kClientFileRule); }));
+    list.push_back(FreshListRunSeconds(report_name, [&] { ClientListRun(dir, s.records, report_name); }));
+    output.push_back(FreshListRunSeconds(copy_name, [&] { WriteReportAgain(lines, copy_name); }));
+  }
+  const auto per_client = [&](const std::vector<double>& seconds) {
+    return Median(seconds) * 1e9 / static_cast<double>(s.records);
+  };
+  const double scan_ns = per_client(scan), access_ns = per_client(access), list_ns = per_client(list),
+               output_ns = per_client(output);
+  if (scanned != s.records) problems.push_back("the scan read " + std::to_string(scanned) + " records");
+  if (accessed != s.records) problems.push_back("the access routine read " + std::to_string(accessed) + " records");
+  if (const std::string error = CheckReport(report_name, s.records); !error.empty()) problems.push_back(error);
 
   const double ratio = list_ns / scan_ns;
   std::cout << "operation                                   clients   per client\n"
             << "---------------------------------------------------------------\n";
   std::printf("bare DataManager scan of CLIENT           %9ld  %8.0f ns\n", s.records, scan_ns);
+  std::printf("CLIENT read through its access routine   %9ld  %8.0f ns\n", s.records, access_ns);
   std::printf("CLILIST complete list to the report file  %9ld  %8.0f ns\n", s.records, list_ns);
   std::printf("  of which the report's lines alone       %9ld  %8.0f ns\n", s.records, output_ns);
   return EndListBench("CLILIST", ratio, kTargetRatio, report_name, s, problems, dir);

@@ -98,7 +98,11 @@ frame::ChainArea ListChain(const std::string& dir, const std::string& program, c
   return c;
 }
 
-void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name) {
+namespace {
+
+// `work` on a program's frame started from `chain` on the headless console,
+// no key typed.
+void OnHeadlessFrame(const frame::ChainArea& chain, const std::function<void(frame::Frame&)>& work) {
   platform::HeadlessOptions options;
   options.exit_process = [](int) { throw std::runtime_error("the report run waited for a key"); };
   platform::Console console(std::make_unique<platform::HeadlessBackend>("", options));
@@ -106,21 +110,45 @@ void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& progra
   f.console = &console;
   f.chain = chain;
   frame::ProgramStartup(f);
-  lists::ListRun run{f, program, {}};
-  f.chain.StartMode = "2";
-  program.ParseOptions(run);
-  program.RunReport(run);
-  report_name = frame::ReportFileName(f);
+  work(f);
+}
+
+}  // namespace
+
+void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name) {
+  OnHeadlessFrame(chain, [&](frame::Frame& f) {
+    lists::ListRun run{f, program, {}};
+    f.chain.StartMode = "2";
+    program.ParseOptions(run);
+    program.RunReport(run);
+    report_name = frame::ReportFileName(f);
+  });
+}
+
+long AccessRoutineScan(const frame::ChainArea& chain, const frame::FileRule& rule) {
+  long read = 0;
+  OnHeadlessFrame(chain, [&](frame::Frame& f) {
+    frame::DataFile file;
+    f.data.key_number = 0;
+    f.data.op = platform::kOpOpen;
+    if (frame::AccessFile(f, file, rule) != 0) throw std::runtime_error("the list file did not open");
+    for (f.data.op = platform::kOpFirst; frame::AccessFile(f, file, rule) == 0; f.data.op = platform::kOpNext) ++read;
+    f.data.op = platform::kOpClose;
+    frame::AccessFile(f, file, rule);
+  });
+  return read;
 }
 
 double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
                                const std::function<void()>& run) {
   std::vector<double> times;
-  for (int r = 0; r < repetitions; ++r) {
-    if (!report_name.empty()) std::filesystem::remove(platform::HostPath(report_name));
-    times.push_back(SecondsOf(run));
-  }
+  for (int r = 0; r < repetitions; ++r) times.push_back(FreshListRunSeconds(report_name, run));
   return Median(times) * 1e9 / static_cast<double>(records);
+}
+
+double FreshListRunSeconds(const std::string& report_name, const std::function<void()>& run) {
+  if (!report_name.empty()) std::filesystem::remove(platform::HostPath(report_name));
+  return SecondsOf(run);
 }
 
 int EndListBench(const std::string& program, double ratio, double target, const std::string& report_name,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/chain_area.h"
+#include "frame/data_access.h"
 #include "lists/print_frame.h"
 
 namespace bench {
@@ -40,12 +41,20 @@ frame::ChainArea ListChain(const std::string& dir, const std::string& program, c
 // headless console with no key typed; the report file's name comes back.
 void RunListReportOnce(const frame::ChainArea& chain, lists::ListProgram& program, std::string& report_name);
 
+// The file of `rule` read as a list program of `chain` reads its list file,
+// through its access routine (first, then next to the end), and nothing
+// printed: the bare scan and what the frame's access adds to it. Returns
+// the records read.
+long AccessRoutineScan(const frame::ChainArea& chain, const frame::FileRule& rule);
+
 // The median time a record of `records` that `run` takes, each run started
 // as the viewer leaves the station: without the report of the run before
 // (RPTVIEW forgets the report it showed), whose freeing would otherwise be
 // timed too.
 double MedianFreshListRunNanos(int repetitions, long records, const std::string& report_name,
                                const std::function<void()>& run);
+// The seconds of one such run.
+double FreshListRunSeconds(const std::string& report_name, const std::function<void()>& run);
 
 // The end of a list benchmark: the ratio line beside its target, the report
 // file's size, the problems found; the data directory removed unless kept.

@@ -157,10 +157,6 @@ void CloseListFiles(ListRun& run, const frame::DataFile& list_file) {
   reports::CloseReportOutput(run.f, run.state);
 }
 
-void WritePiece(ListRun& run, std::string_view piece) { run.state.output.Write(piece); }
-
-void WriteLine(ListRun& run, std::string_view line) { run.state.output.WriteLine(line); }
-
 std::string TextsAtColumns(std::initializer_list<std::pair<int, std::string_view>> texts) {
   std::string line;
   for (const auto& [column, text] : texts) {

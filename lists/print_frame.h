@@ -142,8 +142,8 @@ void FinishCanonicalReport(ListRun& run);
 void CloseListFiles(ListRun& run, const frame::DataFile& list_file);
 
 // The report's output, as the pieces write it.
-void WritePiece(ListRun& run, std::string_view piece);
-void WriteLine(ListRun& run, std::string_view line);
+inline void WritePiece(ListRun& run, std::string_view piece) { run.state.output.Write(piece); }
+inline void WriteLine(ListRun& run, std::string_view line) { run.state.output.WriteLine(line); }
 
 // A line of `texts` at their 1-based columns (blanks between, none after):
 // column headings and dash lines.

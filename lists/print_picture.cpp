@@ -40,8 +40,18 @@ std::size_t NumericFieldAt(std::string_view p, std::size_t at, Part& part) {
 }
 
 void AddLiteral(PrintPicture& picture, char c) {
-  if (picture.parts.empty() || picture.parts.back().kind != Part::Kind::kLiteral) picture.parts.push_back({});
+  if (picture.parts.empty() || picture.parts.back().kind != Part::Kind::kLiteral) {
+    picture.parts.push_back({});
+    picture.parts.back().column = picture.blank_line.size();
+  }
   picture.parts.back().literal.push_back(c);
+  picture.blank_line.push_back(c);
+}
+
+void AddField(PrintPicture& picture, Part part) {
+  part.column = picture.blank_line.size();
+  picture.blank_line.append(static_cast<std::size_t>(part.width), ' ');
+  picture.parts.push_back(part);
 }
 
 // A number as a whole count of units of 10^-decimals ("102.50": 10250, 2).
@@ -125,18 +135,18 @@ bool Rescaled(Decimal d, int decimals, Decimal& out) {
   return true;
 }
 
-// Digits of a number as a field shows them, in a buffer of their own.
+// Digits of a number as a field shows them, written from the right end of
+// a buffer of their own.
 struct Digits {
   char text[64];
-  std::size_t length = 0;
-  void push(char c) { text[length++] = c; }
-  std::string_view view() const { return {text, length}; }
+  std::size_t first = sizeof text;  // the digits are text[first, end)
+  void push_front(char c) { text[--first] = c; }
+  std::string_view view() const { return {text + first, sizeof text - first}; }
 };
 
 // The number as the field shows it: rounded to the field's decimals, a
 // "-" when it is below zero, the decimal point where the field has one.
-Digits NumberDigits(const PictureItem& item, int decimals, bool point) {
-  Digits out;
+void NumberDigits(const PictureItem& item, int decimals, bool point, Digits& out) {
   Decimal d;
   bool exact = false;
   if (!item.is_number && PlainDecimal(item.text, d)) exact = Rescaled(d, decimals, d);
@@ -144,96 +154,71 @@ Digits NumberDigits(const PictureItem& item, int decimals, bool point) {
     const double v = item.is_number ? item.number : platform::editing::NumericValue(item.text);
     if (!ToUnits(std::isfinite(v) ? v : 0, decimals, d)) {
       // Beyond 18 digits: the value as it stands.
-      out.length = static_cast<std::size_t>(std::snprintf(out.text, sizeof out.text, "%.15g", v));
-      return out;
+      char text[32];
+      const int n = std::snprintf(text, sizeof text, "%.15g", v);
+      for (int k = n - 1; k >= 0; --k) out.push_front(text[k]);
+      return;
     }
   }
-  char reversed[24];
-  int len = 0;
+  if (point && decimals == 0) out.push_front('.');
   std::uint64_t n = d.units;
+  for (int k = 0; k < decimals; ++k, n /= 10) out.push_front(static_cast<char>('0' + n % 10));
+  if (decimals > 0) out.push_front('.');
   do {
-    reversed[len++] = static_cast<char>('0' + n % 10);
+    out.push_front(static_cast<char>('0' + n % 10));
     n /= 10;
-  } while (n > 0 || len <= decimals);
-  if (d.negative && d.units != 0) out.push('-');
-  for (int k = len - 1; k >= 0; --k) {
-    out.push(reversed[k]);
-    if (k == decimals && decimals > 0) out.push('.');
+  } while (n > 0);
+  if (d.negative && d.units != 0) out.push_front('-');
+}
+
+// The digits of a number in its field; a zero whole part gives way when the
+// field has no room for it. Wider than the field when the number does not
+// fit it.
+std::string_view NumberInField(const Part& part, const PictureItem& item, Digits& digits) {
+  NumberDigits(item, part.decimals, part.point, digits);
+  const std::string_view shown = digits.view();
+  const bool sign = shown[0] == '-';
+  if (shown.size() > static_cast<std::size_t>(part.width) && shown.substr(sign ? 1 : 0, 2) == "0.") {
+    // "-0.5" becomes "-.5", "0.5" ".5".
+    if (sign) digits.text[digits.first + 1] = '-';
+    ++digits.first;
   }
-  if (point && decimals == 0) out.push('.');
-  return out;
+  return digits.view();
 }
 
 void AppendNumberField(std::string& line, const Part& part, const PictureItem& item) {
-  const Digits number = NumberDigits(item, part.decimals, part.point);
-  std::string_view digits = number.view();
+  Digits buffer;
+  const std::string_view digits = NumberInField(part, item, buffer);
   const std::size_t width = static_cast<std::size_t>(part.width);
-  // A zero whole part gives way when the field has no room for it.
-  const bool sign = digits[0] == '-';
-  const bool drop_zero = digits.size() > width && digits.substr(sign ? 1 : 0, 2) == "0.";
-  const std::size_t shown = digits.size() - (drop_zero ? 1 : 0);
-  if (shown > width) {
+  if (digits.size() <= width) {
+    line.append(width - digits.size(), ' ');
+  } else {
     line += '%';
-  } else {
-    line.append(width - shown, ' ');
   }
-  if (drop_zero) {
-    if (sign) line += '-';
-    line += digits.substr(sign ? 2 : 1);
+  line += digits;
+}
+
+// The text of an item in a text field: its own, or its number as text.
+template <class Use>
+void WithTextOf(const PictureItem& item, Use use) {
+  if (item.is_number) {
+    use(std::string_view(frame::NumberText(item.number)));
   } else {
-    line += digits;
+    use(item.text);
   }
 }
 
 void AppendTextField(std::string& line, const Part& part, const PictureItem& item) {
-  const std::string number = item.is_number ? frame::NumberText(item.number) : std::string();
-  const std::string_view text = item.is_number ? std::string_view(number) : item.text;
   const std::size_t width = static_cast<std::size_t>(part.width);
-  const std::size_t n = std::min(text.size(), width);
-  line.append(text.substr(0, n));
-  line.append(width - n, ' ');
+  WithTextOf(item, [&](std::string_view text) {
+    const std::size_t n = std::min(text.size(), width);
+    line.append(text.substr(0, n));
+    line.append(width - n, ' ');
+  });
 }
 
-}  // namespace
-
-PrintPicture ParsePrintPicture(std::string_view p) {
-  PrintPicture picture;
-  std::size_t i = 0;
-  while (i < p.size()) {
-    Part part;
-    if (p[i] == '\\') {
-      const std::size_t close = p.find('\\', i + 1);
-      if (close != std::string_view::npos) {
-        part.kind = Part::Kind::kText;
-        part.width = static_cast<int>(close - i + 1);
-        picture.parts.push_back(part);
-        i = close + 1;
-        continue;
-      }
-    } else if (p[i] == '!') {
-      part.kind = Part::Kind::kText;
-      part.width = 1;
-      picture.parts.push_back(part);
-      ++i;
-      continue;
-    } else if (const std::size_t n = NumericFieldAt(p, i, part); n > 0) {
-      picture.parts.push_back(part);
-      i += n;
-      continue;
-    }
-    AddLiteral(picture, p[i]);
-    ++i;
-  }
-  return picture;
-}
-
-std::string FormatPicture(const PrintPicture& picture, std::span<const PictureItem> items) {
-  std::string line;
-  FormatPictureInto(line, picture, items);
-  return line;
-}
-
-void FormatPictureInto(std::string& line, const PrintPicture& picture, std::span<const PictureItem> items) {
+// The line part by part, each field as wide as its item makes it.
+void AppendPicture(std::string& line, const PrintPicture& picture, std::span<const PictureItem> items) {
   line.clear();
   std::size_t next = 0;
   for (const Part& part : picture.parts) {
@@ -251,6 +236,68 @@ void FormatPictureInto(std::string& line, const PrintPicture& picture, std::span
     } else {
       AppendNumberField(line, part, item);
     }
+  }
+}
+
+}  // namespace
+
+PrintPicture ParsePrintPicture(std::string_view p) {
+  PrintPicture picture;
+  std::size_t i = 0;
+  while (i < p.size()) {
+    Part part;
+    if (p[i] == '\\') {
+      const std::size_t close = p.find('\\', i + 1);
+      if (close != std::string_view::npos) {
+        part.kind = Part::Kind::kText;
+        part.width = static_cast<int>(close - i + 1);
+        AddField(picture, part);
+        i = close + 1;
+        continue;
+      }
+    } else if (p[i] == '!') {
+      part.kind = Part::Kind::kText;
+      part.width = 1;
+      AddField(picture, part);
+      ++i;
+      continue;
+    } else if (const std::size_t n = NumericFieldAt(p, i, part); n > 0) {
+      AddField(picture, part);
+      i += n;
+      continue;
+    }
+    AddLiteral(picture, p[i]);
+    ++i;
+  }
+  return picture;
+}
+
+std::string FormatPicture(const PrintPicture& picture, std::span<const PictureItem> items) {
+  std::string line;
+  FormatPictureInto(line, picture, items);
+  return line;
+}
+
+void FormatPictureInto(std::string& line, const PrintPicture& picture, std::span<const PictureItem> items) {
+  // The blank line with each item laid over its field: a text cut to the
+  // field, a number right-justified in it.
+  line.assign(picture.blank_line);
+  std::size_t next = 0;
+  for (const Part& part : picture.parts) {
+    if (part.kind == Part::Kind::kLiteral) continue;
+    if (next >= items.size()) return;  // the fields left stay blank
+    const PictureItem& item = items[next++];
+    char* field = line.data() + part.column;
+    const std::size_t width = static_cast<std::size_t>(part.width);
+    if (part.kind == Part::Kind::kText) {
+      WithTextOf(item, [&](std::string_view text) { text.copy(field, std::min(text.size(), width)); });
+      continue;
+    }
+    Digits buffer;
+    const std::string_view digits = NumberInField(part, item, buffer);
+    // A number wider than its field moves everything after it.
+    if (digits.size() > width) return AppendPicture(line, picture, items);
+    digits.copy(field + width - digits.size(), digits.size());
   }
 }
 

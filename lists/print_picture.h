@@ -37,12 +37,17 @@ struct PictureItem {
 struct PrintPicture {
   struct Part {
     enum class Kind { kLiteral, kText, kNumber } kind = Kind::kLiteral;
-    std::string literal;  // kLiteral
-    int width = 0;        // kText, kNumber
-    int decimals = 0;     // kNumber: digit positions behind the point
-    bool point = false;   // kNumber: the field has a decimal point
+    std::string literal;     // kLiteral
+    int width = 0;           // kText, kNumber
+    int decimals = 0;        // kNumber: digit positions behind the point
+    bool point = false;      // kNumber: the field has a decimal point
+    std::size_t column = 0;  // where the part starts in blank_line
   };
   std::vector<Part> parts;
+  // The line without items: the literals, blanks in the fields. A line is
+  // this with the items laid over their fields, as long as every number
+  // fits its field.
+  std::string blank_line;
 };
 
 PrintPicture ParsePrintPicture(std::string_view picture);

@@ -32,6 +32,8 @@ TEST(PrintPicture, FieldsTakeTheItemsFromLeftToRight) {
       {"#.##", {-0.5}, "-.50"},
       {"###", {1000}, "%1000"},
       {"##.#", {-99.99}, "%-100.0"},
+      // ... and moves the fields after it along.
+      {"###|\\ \\|", {1000, "AB"}, "%1000|AB |"},
       // Anything else stands as it is, a lone "." and "%" included.
       {"A. %!", {"Q"}, "A. %Q"},
       // A field without an item is blanks.

@@ -44,9 +44,27 @@ class ReportOutput {
   bool ToPrinter() const { return kind_ == Kind::kPrinter; }
 
   // Bytes on the current line, the line left open.
-  void Write(std::string_view piece);
-  void EndLine();
+  void Write(std::string_view piece) {
+    if (column_ + piece.size() > static_cast<std::size_t>(kReportLineWidth)) return WriteAcrossLines(piece);
+    Put(piece);
+    column_ += static_cast<int>(piece.size());
+  }
+  void EndLine() {
+    Put("\r\n");
+    column_ = 0;
+  }
   void WriteLine(std::string_view text) {
+    // A whole line that fits the line and the block: one copy, one check.
+    if (column_ == 0 && text.size() <= static_cast<std::size_t>(kReportLineWidth) &&
+        text.size() + 2 <= block_.size() - filled_) {
+      char* to = block_.data() + filled_;
+      text.copy(to, text.size());
+      to[text.size()] = '\r';
+      to[text.size() + 1] = '\n';
+      filled_ += text.size() + 2;
+      bytes_ += static_cast<long long>(text.size() + 2);
+      return;
+    }
     Write(text);
     EndLine();
   }
@@ -62,7 +80,18 @@ class ReportOutput {
  private:
   enum class Kind { kClosed, kFile, kPrinter };
   void Start(std::string_view work_dos_name);
-  void Put(std::string_view bytes);
+  // A piece that does not fit the rest of the line.
+  void WriteAcrossLines(std::string_view piece);
+  // Bytes into the block; a full block goes to the work file.
+  void Put(std::string_view bytes) {
+    bytes_ += static_cast<long long>(bytes.size());
+    if (bytes.size() > block_.size() - filled_) return PutAcrossBlocks(bytes);
+    bytes.copy(block_.data() + filled_, bytes.size());
+    filled_ += bytes.size();
+  }
+  void PutAcrossBlocks(std::string_view bytes);
+  // Room on the disk for the work file up to byte `end`, asked for ahead.
+  void ReserveFor(long long end);
   void FinishWorkFile();
   void SendSpool();
 
@@ -71,7 +100,9 @@ class ReportOutput {
   std::string target_name_;  // the report file it replaces
   platform::RandomFile work_;
   long long blocks_ = 0;    // whole blocks written to the work file
-  std::string pending_;     // bytes not yet in the work file
+  long long reserved_ = 0;  // bytes of the work file given room ahead; -1: none to be had
+  std::string block_;       // the block being filled, of the block size while the output is open
+  std::size_t filled_ = 0;  // bytes of block_ filled
   long long bytes_ = 0;     // bytes of the output
   int column_ = 0;          // bytes on the current line
   bool work_finished_ = false;  // the spool is whole; only the sending is left

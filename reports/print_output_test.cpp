@@ -60,6 +60,24 @@ TEST(ReportOutputFile, TheOldReportStaysUntilTheNewOneIsClosedOrWhenItIsAbandone
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// More than the disk room asked for ahead at a time, in many blocks: the
+// file holds the lines and nothing after them.
+TEST(ReportOutputFile, ALongReportReachesItsFileWholeAndNothingMore) {
+  TempDir dir;
+  ReportOutput out;
+  out.OpenReportFile(dir / "REPORT.DEM");
+  std::string expected;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string line = "LINE " + std::to_string(i) + std::string(100, 'x');
+    out.WriteLine(line);
+    expected += line + "\r\n";
+  }
+  out.Close();
+  const std::string report = ReadFile(dir / "REPORT.DEM");
+  EXPECT_EQ(report.size(), expected.size());
+  EXPECT_TRUE(report == expected);
+}
+
 class ReportOutputPrinter : public ::testing::Test {
  protected:
   std::string Spool() const { return dir_ / "SPOOL.DEM"; }
@@ -86,7 +104,7 @@ TEST_F(ReportOutputPrinter, TheJobGoesToThePrinterWhenClosedAndARefusedJobIsSent
   const std::string big(200000, 'r');  // more than a pipe holds, in several spool blocks
   out.WriteLine("FIRST");
   out.WriteLine(big.substr(0, 150));
-  for (int i = 0; i < 1500; ++i) out.WriteLine(big.substr(0, 130));
+  for (int i = 0; i < 5000; ++i) out.WriteLine(big.substr(0, 130));
   EXPECT_EQ(Runs(), 0);
   try {
     out.Close();
@@ -99,7 +117,7 @@ TEST_F(ReportOutputPrinter, TheJobGoesToThePrinterWhenClosedAndARefusedJobIsSent
   EXPECT_FALSE(out.IsOpen());
   EXPECT_EQ(Runs(), 2);
   std::string expected = "FIRST\r\n" + big.substr(0, 150) + "\r\n";
-  for (int i = 0; i < 1500; ++i) expected += big.substr(0, 130) + "\r\n";
+  for (int i = 0; i < 5000; ++i) expected += big.substr(0, 130) + "\r\n";
   EXPECT_EQ(ReadFile(dir_ / "queue.txt"), expected);
   EXPECT_FALSE(fs::exists(Spool()));
 }

@@ -1,5 +1,6 @@
 #include "lists/clilist/client_detail_texts.h"
 
+#include <array>
 
 namespace lists::clilist {
 namespace {
@@ -27,14 +28,21 @@ constexpr LevelText kPurchaseTexts[] = {
     {"5E", "category and purchase descriptions (without charges) are shown."},
 };
 
+// The text of every level, `otherwise` for a level the table does not
+// name: one look-up a block line.
+using TextsByLevel = std::array<std::string_view, 256>;
+
 template <std::size_t N>
-std::string_view Find(const LevelText (&table)[N], char level, std::string_view otherwise) {
-  for (const LevelText& t : table)
-    if (t.levels.find(level) != std::string_view::npos) return t.text;
-  return otherwise;
+constexpr TextsByLevel ByLevel(const LevelText (&table)[N], std::string_view otherwise) {
+  TextsByLevel texts{};
+  texts.fill(otherwise);
+  for (std::size_t t = N; t-- > 0;)  // the first entry that names a level wins
+    for (const char level : table[t].levels) texts[static_cast<unsigned char>(level)] = table[t].text;
+  return texts;
 }
 
 constexpr const char* kOtherPurchaseText = "category descriptions and total charges are shown.";
+constexpr const char* kExpenseLevel5Text = "category and expense descriptions (without charges) are shown.";
 
 constexpr LevelText kMethodTexts[] = {
     {"B", "Bill time @ category rate #1."}, {"C", "Bill time @ category rate #2."},
@@ -42,16 +50,22 @@ constexpr LevelText kMethodTexts[] = {
     {"2", "Bill time @ empl. hr. rate 2"},  {"3", "Bill time @ empl. hr. rate 3"},
 };
 
+constexpr TextsByLevel kMethodByLevel = ByLevel(kMethodTexts, "");
+constexpr TextsByLevel kTimeByLevel = ByLevel(kTimeTexts, "***TIME CODE NOT FOUND");
+constexpr TextsByLevel kPurchaseByLevel = ByLevel(kPurchaseTexts, kOtherPurchaseText);
+
+std::string_view Of(const TextsByLevel& texts, char level) { return texts[static_cast<unsigned char>(level)]; }
+
 }  // namespace
 
-std::string_view TimeBillingText(char method) { return Find(kMethodTexts, method, ""); }
+std::string_view TimeBillingText(char method) { return Of(kMethodByLevel, method); }
 
-std::string_view TimeDetailText(char level) { return Find(kTimeTexts, level, "***TIME CODE NOT FOUND"); }
+std::string_view TimeDetailText(char level) { return Of(kTimeByLevel, level); }
 
-std::string_view PurchaseDetailText(char level) { return Find(kPurchaseTexts, level, kOtherPurchaseText); }
+std::string_view PurchaseDetailText(char level) { return Of(kPurchaseByLevel, level); }
 
 std::string_view ExpenseDetailText(char level) {
-  if (level == '5' || level == 'E') return "category and expense descriptions (without charges) are shown.";
+  if (level == '5' || level == 'E') return kExpenseLevel5Text;
   return PurchaseDetailText(level);
 }
 

@@ -25,7 +25,7 @@ constexpr std::size_t kRatesNoticeIndent = 46;
 constexpr std::size_t kSeparatorIndent = 44;
 constexpr std::size_t kSeparatorWidth = 87;
 
-bool Blank(std::string_view s) { return frame::IsBlank(s) != 0; }
+bool Blank(std::string_view s) { return LengthWithoutTrailingBlanks(s) == 0; }
 
 std::string_view TrimmedLeft(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -108,21 +108,25 @@ void ClientList::ContinuePageCheck(ListRun& run) {
 }
 
 void ClientList::PrintPictureLine(ListRun& run, const PrintPicture& picture, std::initializer_list<PictureItem> items) {
-  ContinuePageCheck(run);
   FormatPictureInto(line, picture, items);
+  PrintLine(run, line);
+}
+
+void ClientList::PrintLine(ListRun& run, std::string_view line) {
+  ContinuePageCheck(run);
   WriteLine(run, line);
 }
 
-void ClientList::PrintInvoiceText(ListRun& run, std::string_view first, std::string_view second) {
+void ClientList::MakeInvoiceText(std::string& out, std::string_view first, std::string_view second) {
   text.assign(first);
   text += second;
-  PrintPictureLine(run, pictures.invoice_text, {text});
+  FormatPictureInto(out, pictures.invoice_text, {text});
 }
 
-void ClientList::PrintOptionText(ListRun& run, std::string_view first, std::string_view second) {
+void ClientList::MakeOptionText(std::string& out, std::string_view first, std::string_view second) {
   text.assign(first);
   text += second;
-  PrintPictureLine(run, pictures.option_text, {text});
+  FormatPictureInto(out, pictures.option_text, {text});
 }
 
 void ClientList::PrintClientShortLine(ListRun& run) {
@@ -168,15 +172,16 @@ void ClientList::PrintTimeBillingLine(ListRun& run) {
   ContinuePageCheck(run);
   FormatPictureInto(line, pictures.city_field, {entry.third_text});
   WritePiece(run, line);
+  const char code = method.empty() ? ' ' : method[0];
   if (method == "F") {
     FormatPictureInto(line, pictures.flat_rate, {c.view(c.flat_hourly_rate_field)});
-  } else if (const std::string_view method_text = TimeBillingText(method.empty() ? ' ' : method[0]);
-             !method_text.empty()) {
-    FormatPictureInto(line, pictures.method_text, {method_text});
+    WriteLine(run, line);
+  } else if (const std::string_view method_text = TimeBillingText(code); !method_text.empty()) {
+    WriteLine(run, kept.billing_method.Line(
+                       code, [&](std::string& out) { FormatPictureInto(out, pictures.method_text, {method_text}); }));
   } else {
     return;  // the line stays open for FinishAddressLine3
   }
-  WriteLine(run, line);
   entry.line3_open = false;
 }
 
@@ -186,10 +191,12 @@ void ClientList::FinishAddressLine3(ListRun& run) {
 }
 
 void ClientList::PrintInvoiceCombineLine(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintInvoiceText(run, "On Invoices, ",
-                   c.view(c.combine_jobs_field) == "Y" ? "all jobs are combined and printed on an invoice."
-                                                       : "each job is printed separately on an invoice.");
+  const char combine = ClientRecord(ClientBuffer()).view(ClientRecord::combine_jobs_field)[0];
+  PrintLine(run, kept.combine_jobs.Line(combine, [&](std::string& out) {
+    MakeInvoiceText(out, "On Invoices, ",
+                    combine == 'Y' ? "all jobs are combined and printed on an invoice."
+                                   : "each job is printed separately on an invoice.");
+  }));
   PrintSpecialFormatName(run);
 }
 
@@ -204,36 +211,45 @@ void ClientList::PrintSpecialFormatName(ListRun& run) {
 }
 
 void ClientList::PrintTimeDetailLevel(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintInvoiceText(run, "For Time, ", TimeDetailText(c.view(c.time_detail_level_field)[0]));
+  const char level = ClientRecord(ClientBuffer()).view(ClientRecord::time_detail_level_field)[0];
+  PrintLine(run, kept.time_detail.Line(
+                     level, [&](std::string& out) { MakeInvoiceText(out, "For Time, ", TimeDetailText(level)); }));
 }
 
 void ClientList::PrintPurchaseDetailLevel(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintInvoiceText(run, "For Outside Purchases, ", PurchaseDetailText(c.view(c.purchase_detail_level_field)[0]));
+  const char level = ClientRecord(ClientBuffer()).view(ClientRecord::purchase_detail_level_field)[0];
+  PrintLine(run, kept.purchase_detail.Line(level, [&](std::string& out) {
+    MakeInvoiceText(out, "For Outside Purchases, ", PurchaseDetailText(level));
+  }));
 }
 
 void ClientList::PrintExpenseDetailLevel(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintInvoiceText(run, "For Misc. Expense, ", ExpenseDetailText(c.view(c.expense_detail_level_field)[0]));
+  const char level = ClientRecord(ClientBuffer()).view(ClientRecord::expense_detail_level_field)[0];
+  PrintLine(run, kept.expense_detail.Line(level, [&](std::string& out) {
+    MakeInvoiceText(out, "For Misc. Expense, ", ExpenseDetailText(level));
+  }));
 }
 
 void ClientList::PrintTermsPhrase(ListRun& run) {
   const ClientRecord c(ClientBuffer());
   const std::string_view terms = c.view(c.terms_phrase_field);
   if (Blank(terms) || terms.find_first_not_of('\0') == std::string_view::npos) return;
-  PrintOptionText(run, "Client Terms Phrase: ", terms);
+  MakeOptionText(line, "Client Terms Phrase: ", terms);
+  PrintLine(run, line);
 }
 
 void ClientList::PrintNoChargeTimeLine(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintOptionText(run, "`No Charge' time is ", c.view(c.show_no_charge_time_field) == "Y" ? "shown." : "NOT shown.");
+  const char shown = ClientRecord(ClientBuffer()).view(ClientRecord::show_no_charge_time_field)[0];
+  PrintLine(run, kept.no_charge_time.Line(shown, [&](std::string& out) {
+    MakeOptionText(out, "`No Charge' time is ", shown == 'Y' ? "shown." : "NOT shown.");
+  }));
 }
 
 void ClientList::PrintMarkupLine(ListRun& run) {
-  const ClientRecord c(ClientBuffer());
-  PrintOptionText(run, "Markup is ",
-                  c.view(c.markup_shown_field) == "C" ? "NOT shown separately." : "shown separately.");
+  const char markup = ClientRecord(ClientBuffer()).view(ClientRecord::markup_shown_field)[0];
+  PrintLine(run, kept.markup_shown.Line(markup, [&](std::string& out) {
+    MakeOptionText(out, "Markup is ", markup == 'C' ? "NOT shown separately." : "shown separately.");
+  }));
 }
 
 void ClientList::PrintClientTextLine(ListRun& run) {
@@ -246,9 +262,9 @@ void ClientList::PrintClientTextLine(ListRun& run) {
 void ClientList::PrintFinanceChargeLine(ListRun& run) {
   if (!ar_installed) return;
   const ClientRecord c(ClientBuffer());
-  const auto found = finance_terms.find(PackKey(c.view(c.client_code_field)));
-  if (found == finance_terms.end()) return;
-  const FinanceTermsRecord t(found->second);
+  std::string* found = finance_terms.Find(PackKey(c.view(c.client_code_field)));
+  if (found == nullptr) return;
+  const FinanceTermsRecord t(*found);
   text.assign(t.view(t.rate_field));
   text += '%';
   DollarText(minimum_text, t.view(t.minimum_charge_field), 5);

@@ -187,6 +187,7 @@ void ClientList::SetUpClientListFormats(ListRun& run) {
   p.category_job_markup =
       ParsePrintPicture(indent46 + "\\ \\ \\                       \\ marked up ###.##! on job \\  \\");
   p.tax_codes = ParsePrintPicture(Blanks(103) + "Tax codes:  \\                \\");
+  kept.Clear();  // made again through this run's pictures
   s.date_text = ReportDateText(f);
   s.time_text = ReportTimeText(f);
 }

@@ -11,6 +11,8 @@
 // with the pieces below; neither runs while RunStatus is not 0.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -57,13 +59,45 @@ struct ClientPictures {
       category_job_rates, category_job_markup, tax_codes;
 };
 
+// A line of the block that one character of the client decides alone (a
+// detail level, a yes-or-no answer): made once for each character the run
+// meets, then written as it was made.
+class LinesByCharacter {
+ public:
+  template <class Make>
+  const std::string& Line(char decides, Make make) {
+    const auto i = static_cast<unsigned char>(decides);
+    if (!made_[i]) {
+      make(lines_[i]);
+      made_[i] = true;
+    }
+    return lines_[i];
+  }
+  void Clear() { made_.reset(); }
+
+ private:
+  std::array<std::string, 256> lines_;
+  std::bitset<256> made_;
+};
+
+// The block's lines that one character decides, kept for the run.
+struct ClientKeptLines {
+  LinesByCharacter billing_method, combine_jobs, time_detail, purchase_detail, expense_detail, no_charge_time,
+      markup_shown;
+  void Clear() {
+    for (LinesByCharacter* lines : {&billing_method, &combine_jobs, &time_detail, &purchase_detail, &expense_detail,
+                                    &no_charge_time, &markup_shown})
+      lines->Clear();
+  }
+};
+
 // Where the printing of the current client's block stands.
 struct ClientEntryState {
   bool entry_done = true;      // no block is being printed
   bool address_block = false;  // its first two lines are being written
   bool line3_open = false;     // its third line waits for its end
   std::string third_text;      // the city line, or two blanks when it moved up to the second
-  std::string account_exec_name;
+  std::string_view account_exec_name;  // kept in the look-up table for the run
   std::string block_line1, block_line2;  // reprinted under "(Continued)"
 };
 
@@ -124,11 +158,12 @@ class ClientList : public ListProgram {
   // not-found text.
   const std::string& LookUpRateCategory(ListRun& run, std::string_view category_number);
   // A detail line of the block: the page check, the line through its
-  // picture; the two texts joined as one item of the invoice-text or
-  // option-text picture.
+  // picture (or as it was kept); the two texts joined as one item of the
+  // invoice-text or option-text picture.
   void PrintPictureLine(ListRun& run, const PrintPicture& picture, std::initializer_list<PictureItem> items);
-  void PrintInvoiceText(ListRun& run, std::string_view first, std::string_view second);
-  void PrintOptionText(ListRun& run, std::string_view first, std::string_view second);
+  void PrintLine(ListRun& run, std::string_view line);
+  void MakeInvoiceText(std::string& out, std::string_view first, std::string_view second);
+  void MakeOptionText(std::string& out, std::string_view first, std::string_view second);
 
   ClientListOptions options;
   ClientListFiles files;
@@ -146,6 +181,7 @@ class ClientList : public ListProgram {
                                     frame::records::BillingCategoryRecord::category_number_field,
                                     frame::records::BillingCategoryRecord::description_field};
   ClientPictures pictures;
+  ClientKeptLines kept;
   ClientEntryState entry;
   std::string line, text, minimum_text, balance_text;  // kept for the run: no allocation a line
 };

@@ -1,5 +1,7 @@
 #include "lists/clilist/client_list_options.h"
 
+#include <algorithm>
+
 #include "frame/number_text.h"
 #include "frame/records/field.h"
 #include "platform/text/text.h"
@@ -63,7 +65,11 @@ ClientListOptions ParseClientListOptions(std::string_view answer_text) {
 
 bool ClientInRange(const ClientListOptions& o, std::string_view client_code, std::string_view client_name) {
   if (client_code > o.code_thru || client_code < o.code_from) return false;
-  const std::string name = platform::text::UpperAscii(client_name.substr(0, 5));
+  // The first five characters of the name in upper case, in place of a string of their own.
+  char upper[5];
+  const std::size_t n = std::min(client_name.size(), sizeof upper);
+  for (std::size_t i = 0; i < n; ++i) upper[i] = platform::text::UpperAscii(client_name[i]);
+  const std::string_view name(upper, n);
   return !(name > o.name_thru || name < o.name_from);
 }
 

@@ -35,34 +35,31 @@ PackedKey PackKey(std::string_view bytes) {
   return key;
 }
 
-const std::array<ClientRateTable::Range, 4>* ClientRateTable::Of(std::string_view client) const {
-  const auto it = by_client.find(PackKey(client));
-  return it == by_client.end() ? nullptr : &it->second;
-}
-
 ClientRateTable ReadClientRateTable(ListRun& run, frame::DataFile& file) {
   ClientRateTable table;
   if (file.words.control2 <= 0) return table;
+  std::map<PackedKey, std::array<ClientRateTable::Range, 4>> by_client;
   ReadWholeFile(run, file, frame::kClientRateFileRule, [&](const std::string& record) {
     using frame::records::GetField;
     const int type = GetField(record, ClientRateRecord::rate_type_field)[0] - '1';
     if (type < 0 || type > 3) return;  // no type the list prints
-    auto& ranges = table.by_client[PackKey(GetField(record, ClientRateRecord::client_code_field))];
+    auto& ranges = by_client[PackKey(GetField(record, ClientRateRecord::client_code_field))];
     // The file is in key order: a type's records of one client stand together.
     if (ranges[type].first == ranges[type].second) ranges[type] = {table.records.size(), table.records.size()};
     ranges[type].second = table.records.size() + 1;
     table.records.push_back(record);
   });
+  table.by_client = ClientKeyed(std::move(by_client));
   return table;
 }
 
 FinanceTermsTable ReadFinanceTermsTable(ListRun& run, frame::DataFile& file) {
-  FinanceTermsTable table;
-  if (file.words.control2 <= 0) return table;
+  if (file.words.control2 <= 0) return {};
+  std::map<PackedKey, std::string> terms;
   ReadWholeFile(run, file, frame::kFinanceTermsFileRule, [&](const std::string& record) {
-    table.try_emplace(PackKey(frame::records::GetField(record, FinanceTermsRecord::client_code_field)), record);
+    terms.try_emplace(PackKey(frame::records::GetField(record, FinanceTermsRecord::client_code_field)), record);
   });
-  return table;
+  return FinanceTermsTable(std::move(terms));
 }
 
 const std::string& LookUpTable::Find(ListRun& run, frame::DataFile& file, std::string_view key) {
