@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,6 +76,20 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   for (const std::string& e : extra) ::putenv(const_cast<char*>(e.c_str()));
   ::execv(args[0], args.data());
   ::_exit(127);
+}
+
+// Whether the scheduler takes connections on its socket: what every client
+// needs. (lpstat -r cannot tell: it ends with status 0 either way.)
+bool SocketAnswers(const std::string& socket_path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return answers;
 }
 
 // Waits for the child up to the time limit; its exit status, -1 otherwise.
@@ -148,7 +165,7 @@ TestScheduler::TestScheduler(const std::string& dir) : dir_(fs::absolute(dir).st
                dir_ + "/log/cupsd.out");
   if (pid_ < 0) throw std::runtime_error("cupsd could not be started");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (RunClient({FindTool("lpstat"), "-r"}) != 0) {
+  while (!SocketAnswers(socket_)) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
