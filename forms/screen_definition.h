@@ -57,9 +57,9 @@ class DefinitionReader;
 
 // Reads one field row at the reader's place (the ten integer items, the
 // Default as a line, then Low, High and ValidValues as items) and checks
-// its bounds: a page that exists, a type of 1 to 11, a length of 1 to 255,
-// a place on the screen. False with a message naming the line. The caller
-// applies PrepareField.
+// what the editor cannot work with: a page that does not exist, a negative
+// length, a row off the screen, valid values of length 0, a missing item.
+// False with a message naming the line. The caller applies PrepareField.
 bool ReadFieldRow(DefinitionReader& reader, int number, int last_page, FieldDefinition& field, std::string& error);
 
 // Reads `text`; false with a message naming the line when the definition is

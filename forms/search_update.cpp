@@ -221,7 +221,7 @@ void UpdateRecord(EditorContext& ctx) {
     ctx.HookResult = kHookRefuse;
     return;
   }
-  if (status == platform::kStatusDuplicateKey && !ctx.WriteFailureShown) {
+  if (status == platform::kStatusDuplicateKey) {
     MessageAndWaitKey(ctx, kDuplicateText, true);
     ctx.HookResult = kHookRefuse;
     return;
