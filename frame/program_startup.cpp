@@ -9,6 +9,7 @@
 #include "frame/suite_config.h"
 #include "platform/console/keys.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 
 namespace frame {
 
@@ -49,7 +50,7 @@ std::string ErrorTextOf(std::exception_ptr e) {
     std::rethrow_exception(e);
   } catch (const platform::ProgramError& error) {
     std::string text = error.what();  // "program error N: what failed"
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty()) text[0] = platform::text::UpperAscii(text[0]);
     return text + ".";
   } catch (const std::exception& error) {
     return internal + ": " + error.what() + ".";

@@ -8,11 +8,17 @@
 #include "platform/station/station_id.h"
 
 namespace frame {
+namespace {
+
+// "STATIONS/" + id + "/": the station's folder, relative to DataPath.
+std::string StationFolder() { return std::string(kStationsFolder) + "/" + platform::StationId() + "/"; }
+
+}  // namespace
 
 std::string StationDirectory(const Frame& f) {
   std::string dir = f.chain.DataPath;
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + kStationsFolder + "/" + platform::StationId() + "/";
+  return dir + StationFolder();
 }
 
 bool EnsureStationDirectory(const Frame& f) {
@@ -37,7 +43,7 @@ bool NamesFileInDataDirectory(const Frame& f, std::string_view name) {
 }
 
 std::string SortKeyFileName(const Frame& f) {
-  return std::string(kStationsFolder) + "/" + platform::StationId() + "/SORTKEY." + f.CompanyCode;
+  return StationFolder() + "SORTKEY." + f.CompanyCode;
 }
 
 }  // namespace frame
