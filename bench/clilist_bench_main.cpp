@@ -14,9 +14,7 @@
 // show where the list's time goes: CLIENT read through its access routine
 // as the list reads it, nothing printed; and the report's own lines written
 // again through the report output alone.
-#include <stdlib.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,16 +29,12 @@
 #include "frame/records/finance_terms_record.h"
 #include "frame/records/tax_record.h"
 #include "lists/clilist/client_list.h"
-#include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "reports/print_output.h"
-#include "platform/station/station_id.h"
-#include "suite/make_data_directory.h"
 
 namespace bench {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace frame::records;
 
 constexpr double kTargetRatio = 5.0;
@@ -200,13 +194,8 @@ int Main(int argc, char** argv) {
     std::cerr << "usage: clilist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
-  if (s.parent_dir.empty()) s.parent_dir = fs::canonical("/proc/self/exe").parent_path().string();
-  const std::string dir = (fs::path(s.parent_dir) / ("clilist_bench." + std::to_string(::getpid()))).string();
-  ::setenv(platform::kStationEnv, "BENCH", 1);
-  if (const std::string error = suite::MakeDataDirectory(dir); !error.empty()) {
-    std::cerr << error << "\n";
-    return 1;
-  }
+  const std::string dir = MakeListBenchDirectory("clilist_bench", s);
+  if (dir.empty()) return 1;
   FillClients(dir, s.records);
   FillBlockFiles(dir, s.records);
 

@@ -8,9 +8,7 @@
 // The report run is the list program's own pass (open, headings, one line
 // an employee, paging, the end codes, the report file replaced and synced),
 // in this process, on the headless console with no key typed.
-#include <stdlib.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,15 +17,11 @@
 #include "bench/list_bench_support.h"
 #include "frame/records/employee_record.h"
 #include "lists/emplist/employee_list.h"
-#include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
-#include "platform/station/station_id.h"
-#include "suite/make_data_directory.h"
 
 namespace bench {
 namespace {
 
-namespace fs = std::filesystem;
 using frame::records::EmployeeRecord;
 
 constexpr double kTargetRatio = 3.0;
@@ -82,14 +76,9 @@ int Main(int argc, char** argv) {
     std::cerr << "usage: emplist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
-  if (s.parent_dir.empty()) s.parent_dir = fs::canonical("/proc/self/exe").parent_path().string();
-  const std::string dir = (fs::path(s.parent_dir) / ("emplist_bench." + std::to_string(::getpid()))).string();
-  ::setenv(platform::kStationEnv, "BENCH", 1);
+  const std::string dir = MakeListBenchDirectory("emplist_bench", s);
+  if (dir.empty()) return 1;
   std::vector<std::string> problems;
-  if (const std::string error = suite::MakeDataDirectory(dir); !error.empty()) {
-    std::cerr << error << "\n";
-    return 1;
-  }
   FillEmployees(dir, s.records);
 
   long scanned = 0;

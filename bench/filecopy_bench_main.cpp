@@ -14,7 +14,6 @@
 // arguments.
 #include <fcntl.h>
 #include <sys/statfs.h>
-#include <sys/wait.h>
 #include <linux/magic.h>
 #include <unistd.h>
 
@@ -23,11 +22,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/bench_timer.h"
+#include "bench/program_run.h"
 #include "frame/chain_area.h"
 #include "frame/suite_config.h"
 
@@ -43,13 +44,8 @@ struct Options {
   bool keep = false;
 };
 
-std::string OwnDirectory() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
-}
-
 bool Parse(int argc, char** argv, Options& o) {
-  o.parent = OwnDirectory();
+  o.parent = bench::OwnDirectory();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -83,29 +79,6 @@ bool WriteSource(const std::string& path, long mib) {
   ok = ok && ::fsync(fd) == 0;
   ::close(fd);
   return ok;
-}
-
-// Runs a program and waits; true when it exited with status 0.
-bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env_add, const std::string& cwd) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), env_add.begin(), env_add.end());
-  std::vector<char*> argv, envp;
-  std::vector<std::string> a = args;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::execvpe(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Everything written or freed on the file system so far goes to the disk,
@@ -149,9 +122,11 @@ struct Bench {
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     const std::string cwd = chunked ? dir + "/chunked" : dir;
-    return Run({filecopy}, {"SUITE_CONSOLE=headless", "SUITE_KEYS=" + dir + "/keys", "SUITE_CHAIN=" + chain}, cwd);
+    const std::map<std::string, std::string> env = {
+        {"SUITE_CONSOLE", "headless"}, {"SUITE_KEYS", dir + "/keys"}, {"SUITE_CHAIN", chain}};
+    return bench::RunProgram({filecopy}, env, cwd).ok;
   }
-  bool Cp() { return Run({"cp", data + "/BIG.DAT", data + "/CP.BAK"}, {}, dir); }
+  bool Cp() { return bench::RunProgram({"cp", data + "/BIG.DAT", data + "/CP.BAK"}, {}, dir).ok; }
 };
 
 struct Row {
@@ -168,7 +143,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Bench b;
-  b.filecopy = OwnDirectory() + "/../bin/filecopy";
+  b.filecopy = bench::OwnDirectory() + "/../bin/filecopy";
   if (const char* programs = std::getenv("SUITE_PROGRAMS")) b.filecopy = std::string(programs) + "/filecopy";
   std::string pattern = o.parent + "/filecopy-bench.XXXXXX";
   if (!::mkdtemp(pattern.data())) {

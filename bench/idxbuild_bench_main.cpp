@@ -16,8 +16,6 @@
 //
 //   idxbuild_bench [--records N] [--repetitions R] [--dir PARENT] [--keep]
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,13 +23,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_timer.h"
 #include "bench/job_records.h"
 #include "bench/peak_memory.h"
+#include "bench/program_run.h"
 #include "frame/chain_area.h"
 #include "frame/suite_config.h"
 #include "platform/datamanager/data_manager.h"
@@ -39,8 +37,6 @@
 #include "suite/default_dictionary.h"
 #include "suite/make_data_directory.h"
 #include "utilities/idxbuild.h"
-
-extern char** environ;
 
 namespace {
 
@@ -131,37 +127,6 @@ frame::ChainArea ReindexChain(const std::string& data) {
   return c;
 }
 
-std::map<std::string, std::string> ReindexEnv(const std::string& dir) {
-  return {{"SUITE_CONSOLE", "headless"}, {"SUITE_KEYS", dir + "/keys.script"}, {"SUITE_SCREEN", ""},
-          {"SUITE_SOUND_LOG", ""},       {"SUITE_CHAIN", dir + "/CHAIN"},     {"SUITE_STATION", kStation}};
-}
-
-// Runs the program with this environment and `extra` laid over it; true
-// when it ended normally.
-bool Run(const std::string& program, const std::map<std::string, std::string>& extra, const std::string& cwd) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [k, v] : extra) env[k] = v;
-  std::vector<std::string> env_text;
-  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-  std::string path = program;
-  std::vector<char*> argv = {path.data(), nullptr}, envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Every file of the company opens, its index in the exact layout a rebuild
 // writes.
 std::vector<std::string> CheckCompany(const std::string& data) {
@@ -182,12 +147,10 @@ std::vector<std::string> CheckCompany(const std::string& data) {
   return problems;
 }
 
-std::string ExeDir() { return fs::canonical("/proc/self/exe").parent_path().string(); }
-
 // The memory child: the whole program in this process, then its own peak.
 int MemoryChild(const std::string& dir, bool idle) {
   if (!idle) {
-    for (const auto& [k, v] : ReindexEnv(dir)) ::setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : bench::HeadlessEnv(dir, kStation)) ::setenv(k.c_str(), v.c_str(), 1);
     if (::chdir(dir.c_str()) != 0) return 1;
     utilities::idxbuild::Reindex program;
     if (utilities::idxbuild::RunIdxbuild(program) != 0) return 1;
@@ -216,25 +179,25 @@ int main(int argc, char** argv) {
     std::cerr << "--records: 1 to 65535\n";
     return 2;
   }
-  const std::string parent = o.dir.empty() ? ExeDir() : o.dir;
+  const std::string parent = o.dir.empty() ? bench::OwnDirectory() : o.dir;
   const std::string dir = (fs::path(parent) / ("idxbuild_bench." + std::to_string(getpid()))).string();
   const std::string data = dir + "/data";
   const std::string database = dir + "/job.db";
   fs::create_directories(dir);
   std::ofstream(dir + "/keys.script").close();
   std::ofstream(dir + "/CHAIN", std::ios::binary) << ReindexChain(data).Serialize();
-  const std::string idxbuild = ExeDir() + "/../bin/idxbuild";
-  const auto env = ReindexEnv(dir);
+  const std::string idxbuild = bench::OwnDirectory() + "/../bin/idxbuild";
+  const auto env = bench::HeadlessEnv(dir, kStation);
   std::vector<std::string> problems;
 
   MakeCompany(data, o.records);
   MakeDatabase(database, o.records);
-  if (!Run(idxbuild, env, dir)) problems.push_back("idxbuild did not end normally");
+  if (!bench::RunProgram({idxbuild}, env, dir).ok) problems.push_back("idxbuild did not end normally");
   if (!Reindex(database)) problems.push_back("REINDEX failed");
   std::vector<double> idxbuild_s, sqlite_s;
   for (int i = 0; i < o.repetitions; ++i) {
     idxbuild_s.push_back(bench::SecondsOf([&] {
-      if (!Run(idxbuild, env, dir)) problems.push_back("idxbuild did not end normally");
+      if (!bench::RunProgram({idxbuild}, env, dir).ok) problems.push_back("idxbuild did not end normally");
     }));
     sqlite_s.push_back(bench::SecondsOf([&] {
       if (!Reindex(database)) problems.push_back("REINDEX failed");

@@ -11,33 +11,23 @@
 // client and the text of each job read, eight lines an entry and the text
 // lines, paging, the count, the report file replaced), in this process, on
 // the headless console with no key typed.
-#include <stdlib.h>
-
-#include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_timer.h"
 #include "bench/list_bench_support.h"
-#include "frame/program_startup.h"
 #include "frame/records/client_record.h"
 #include "frame/records/job_record.h"
 #include "frame/records/job_text_record.h"
-#include "frame/station_files.h"
 #include "frame/suite_config.h"
 #include "lists/joblist/job_list.h"
-#include "platform/console/headless_backend.h"
-#include "platform/datamanager/data_manager.h"
-#include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
-#include "platform/station/station_id.h"
-#include "suite/make_data_directory.h"
 
 namespace bench {
 namespace {
 
-namespace fs = std::filesystem;
 using frame::records::ClientRecord;
 using frame::records::JobRecord;
 using frame::records::JobTextRecord;
@@ -58,38 +48,14 @@ std::string JobNumber(long n) {
   return std::string(4 - s.size(), '0') + s;
 }
 
-// Inserts the records that `fill` makes into `name`.
-template <class Fill>
-void FillFile(platform::DataManager& dm, const char* name, int length, long count, Fill fill) {
-  platform::DataManagerCall call;
-  call.file_name = name;
-  call.op = platform::kOpOpen;
-  dm.Call(call);
-  if (call.status != 0) throw std::runtime_error(std::string(name) + " open status " + std::to_string(call.status));
-  for (long n = 0; n < count; ++n) {
-    std::string& buffer = dm.RecordBuffer(call.file_number);
-    buffer.assign(static_cast<std::size_t>(length), ' ');
-    fill(buffer, n);
-    call.op = platform::kOpInsert;
-    dm.Call(call);
-    if (call.status != 0 || call.error_number != 0) {
-      throw std::runtime_error(std::string(name) + " insert " + std::to_string(n) + ": status " +
-                               std::to_string(call.status));
-    }
-  }
-  call.op = platform::kOpClose;
-  dm.Call(call);
-}
-
 void FillData(const std::string& dir, long records) {
-  platform::DataManager dm({.data_dir = dir, .sync = false});
   const long clients = (records + kJobsPerClient - 1) / kJobsPerClient;
-  FillFile(dm, "CLIENT", ClientRecord::kLength, clients, [](std::string& b, long n) {
+  FillFile(dir, "CLIENT", ClientRecord::kLength, clients, [](long n, std::string& b) {
     const ClientRecord c(b);
     c.set_client_code(ClientCode(n));
     c.set_client_name("CLIENT NUMBER " + std::to_string(n));
   });
-  FillFile(dm, "JOB", JobRecord::kLength, records, [](std::string& b, long n) {
+  FillFile(dir, "JOB", JobRecord::kLength, records, [](long n, std::string& b) {
     static constexpr const char* kStatus = "BHICFS";
     const JobRecord j(b);
     j.set_client_code(ClientCode(n / kJobsPerClient));
@@ -112,35 +78,20 @@ void FillData(const std::string& dir, long records) {
     j.set_tax_flags("YNYNNNNNNNNNNNNNNN");
     j.set_default_time_status("B");
   });
-  FillFile(dm, "JOBTEXT", JobTextRecord::kLength, clients, [records](std::string& b, long n) {
+  FillFile(dir, "JOBTEXT", JobTextRecord::kLength, clients, [](long n, std::string& b) {
     const JobTextRecord t(b);
     t.set_client_code(ClientCode(n));
     t.set_job_number(JobNumber(1));
     for (int i = 1; i <= 3; ++i)
       t.set_line(i, "INVOICE TEXT LINE " + std::to_string(i) + " OF CLIENT " + std::to_string(n));
-    (void)records;
   });
 }
 
 // The chain JOBLIST gets from RPTOPTS: every job, the complete entry with
 // the invoice text, client and job order, to the screen.
-frame::ChainArea ListChain(const std::string& dir) {
-  namespace sc = frame::suite_config;
-  frame::ChainArea c;
-  c.StartMode = "1";
-  c.SuiteConfig = std::string(sc::kLastPosition, ' ');
-  sc::SetByteAt(c.SuiteConfig, sc::kNetworkFlag, 0);
-  sc::SetByteAt(c.SuiteConfig, sc::kDateOrder, 1);
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyCode, "BEN");
-  sc::SetCharsAt(c.SuiteConfig, sc::kCompanyName, "BENCHMARK AGENCY");
-  c.DataPath = dir + "/";
-  c.HomeProgram = "XQMMENU";
-  c.ProgramName = "JOBLIST";
-  c.ReportAnswers = "ACYNN" + std::string(34, ' ') + "S1                 N000";
-  c.FormFeedCodes = "\x0c";
-  c.ReportEndCodes =
-      "\x1b"
-      "E";
+frame::ChainArea JobListChain(const std::string& dir) {
+  frame::ChainArea c = ListChain(dir, "JOBLIST", "ACYNN" + std::string(34, ' ') + "S1                 N000");
+  frame::suite_config::SetByteAt(c.SuiteConfig, frame::suite_config::kDateOrder, 1);
   c.PageStartCodes =
       "\x1b"
       "E\x1b(s16.66H";
@@ -148,19 +99,8 @@ frame::ChainArea ListChain(const std::string& dir) {
 }
 
 void JobListRun(const std::string& dir, std::string& report_name) {
-  platform::HeadlessOptions options;
-  options.exit_process = [](int) { throw std::runtime_error("the report run waited for a key"); };
-  platform::Console console(std::make_unique<platform::HeadlessBackend>("", options));
-  frame::Frame f;
-  f.console = &console;
-  f.chain = ListChain(dir);
-  frame::ProgramStartup(f);
   lists::joblist::JobList program;
-  lists::ListRun run{f, program, {}};
-  f.chain.StartMode = "2";
-  program.ParseOptions(run);
-  program.RunReport(run);
-  report_name = frame::ReportFileName(f);
+  RunListReportOnce(JobListChain(dir), program, report_name);
 }
 
 // The report's entries (a line with the client code in 1-4 and the job
@@ -189,14 +129,9 @@ int Main(int argc, char** argv) {
     std::cerr << "usage: joblist_bench [--records N (1-65534)] [--repetitions N] [--dir PARENT] [--keep]\n";
     return 2;
   }
-  if (s.parent_dir.empty()) s.parent_dir = fs::canonical("/proc/self/exe").parent_path().string();
-  const std::string dir = (fs::path(s.parent_dir) / ("joblist_bench." + std::to_string(::getpid()))).string();
-  ::setenv(platform::kStationEnv, "BENCH", 1);
+  const std::string dir = MakeListBenchDirectory("joblist_bench", s);
+  if (dir.empty()) return 1;
   std::vector<std::string> problems;
-  if (const std::string error = suite::MakeDataDirectory(dir); !error.empty()) {
-    std::cerr << error << "\n";
-    return 1;
-  }
   FillData(dir, s.records);
 
   long scanned = 0;
@@ -213,23 +148,10 @@ int Main(int argc, char** argv) {
             << "---------------------------------------------------------------\n";
   std::printf("bare DataManager scan of JOB (first, next) %9ld  %8.0f ns\n", s.records, scan_ns);
   std::printf("JOBLIST full list with text to the report  %9ld  %8.0f ns\n", s.records, list_ns);
-  std::printf("ratio JOBLIST / scan  %.2f   target <= %.1f  %s\n", ratio, kTargetRatio,
-              ratio <= kTargetRatio ? "met" : "NOT met");
-  std::printf("report file: %ju bytes, median of %d runs each\n",
-              static_cast<std::uintmax_t>(fs::file_size(platform::HostPath(report_name))), s.repetitions);
-  for (const std::string& p : problems) std::cout << "problem: " << p << "\n";
-  if (!s.keep) fs::remove_all(dir);
-  return problems.empty() ? 0 : 1;
+  return EndListBench("JOBLIST", ratio, kTargetRatio, report_name, s, problems, dir);
 }
 
 }  // namespace
 }  // namespace bench
 
-int main(int argc, char** argv) {
-  try {
-    return bench::Main(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "joblist_bench: " << e.what() << "\n";
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return bench::RunListBench("joblist_bench", bench::Main, argc, argv); }

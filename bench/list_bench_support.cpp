@@ -1,5 +1,7 @@
 #include "bench/list_bench_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,12 +10,15 @@
 #include <stdexcept>
 
 #include "bench/bench_timer.h"
+#include "bench/program_run.h"
 #include "frame/program_startup.h"
 #include "frame/station_files.h"
 #include "frame/suite_config.h"
 #include "platform/console/headless_backend.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/files/dos_path.h"
+#include "platform/station/station_id.h"
+#include "suite/make_data_directory.h"
 
 namespace bench {
 
@@ -37,6 +42,17 @@ bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s) {
     }
   }
   return true;
+}
+
+std::string MakeListBenchDirectory(const std::string& bench_name, const ListBenchSettings& s) {
+  const std::string parent = s.parent_dir.empty() ? OwnDirectory() : s.parent_dir;
+  const std::string dir = (std::filesystem::path(parent) / (bench_name + "." + std::to_string(::getpid()))).string();
+  ::setenv(platform::kStationEnv, "BENCH", 1);
+  if (const std::string error = suite::MakeDataDirectory(dir); !error.empty()) {
+    std::cerr << error << "\n";
+    return "";
+  }
+  return dir;
 }
 
 long BareScan(const std::string& dir, const std::string& name) {

@@ -24,6 +24,12 @@ struct ListBenchSettings {
 // false on anything else.
 bool ParseListBenchArguments(int argc, char** argv, ListBenchSettings& s);
 
+// The benchmark's data directory, `bench_name`.PID under the parent
+// directory (by default beside the executable, on the disk of the build
+// tree), made as the suite makes one; the station BENCH set for the run.
+// "" when it cannot be made, why written to the standard error.
+std::string MakeListBenchDirectory(const std::string& bench_name, const ListBenchSettings& s);
+
 // Reads the file `name` of `dir` by first and then next to its end, each
 // record out into a buffer of its own as a program reads it. Returns the
 // records read.

@@ -12,8 +12,6 @@
 // beside it is that of the same process doing nothing.
 //
 //   recsort_bench [--records N] [--repetitions R] [--dir PARENT] [--keep]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,13 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/bench_timer.h"
 #include "bench/peak_memory.h"
+#include "bench/program_run.h"
 #include "frame/chain_area.h"
 #include "frame/frame.h"
 #include "frame/program_startup.h"
@@ -36,8 +34,6 @@
 #include "frame/suite_config.h"
 #include "platform/console/console.h"
 #include "utilities/recsort.h"
-
-extern char** environ;
 
 namespace {
 
@@ -105,52 +101,6 @@ frame::ChainArea SortChain(const std::string& data_dir) {
   return c;
 }
 
-struct Child {
-  bool ok = false;
-  long maxrss_kib = 0;
-};
-
-// Runs a program with this environment and `extra` laid over it.
-Child Run(const std::vector<std::string>& argv_text, const std::map<std::string, std::string>& extra,
-          const std::string& stdout_path = "/dev/null") {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& [k, v] : extra) env[k] = v;
-  std::vector<std::string> env_text;
-  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-  std::vector<std::string> args = argv_text;
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen(stdout_path.c_str(), "w", stdout);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  Child child;
-  if (wait4(pid, &status, 0, &usage) == pid) {
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    child.maxrss_kib = usage.ru_maxrss;
-  }
-  return child;
-}
-
-std::string ExeDir() { return fs::canonical("/proc/self/exe").parent_path().string(); }
-
-std::map<std::string, std::string> RecsortEnv(const std::string& dir) {
-  return {{"SUITE_CONSOLE", "headless"}, {"SUITE_KEYS", dir + "/keys.script"}, {"SUITE_SCREEN", ""},
-          {"SUITE_SOUND_LOG", ""},       {"SUITE_CHAIN", dir + "/CHAIN"},     {"SUITE_STATION", kStation}};
-}
-
 // The keys of RECSORT's output and of GNU sort's, in their orders.
 std::vector<std::string> RecsortKeys(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -206,28 +156,28 @@ int main(int argc, char** argv) {
     std::cerr << "--records: 1 to 65535\n";
     return 2;
   }
-  const std::string parent = o.dir.empty() ? ExeDir() : o.dir;
+  const std::string parent = o.dir.empty() ? bench::OwnDirectory() : o.dir;
   const std::string dir = (fs::path(parent) / ("recsort_bench." + std::to_string(getpid()))).string();
   fs::create_directories(dir);
   std::ofstream(dir + "/keys.script").close();
-  const std::string recsort = ExeDir() + "/../bin/recsort";
+  const std::string recsort = bench::OwnDirectory() + "/../bin/recsort";
   std::vector<std::string> problems;
 
   WriteFiles(dir, o.records);
   std::ofstream(dir + "/CHAIN", std::ios::binary) << SortChain(dir).Serialize();
-  const auto env = RecsortEnv(dir);
+  const auto env = bench::HeadlessEnv(dir, kStation);
   const std::map<std::string, std::string> c_locale = {{"LC_ALL", "C"}};
   const std::vector<std::string> sort_argv = {"/usr/bin/sort", "-o", dir + "/sorted.txt", dir + "/keys.txt"};
 
   // Once each to fill the page cache, then alternately, timed.
-  Child recsort_run = Run({recsort}, env);
-  Child sort_run = Run(sort_argv, c_locale);
+  bench::ProgramRun recsort_run = bench::RunProgram({recsort}, env, "", "/dev/null");
+  bench::ProgramRun sort_run = bench::RunProgram(sort_argv, c_locale, "", "/dev/null");
   if (!recsort_run.ok) problems.push_back("recsort did not end normally");
   if (!sort_run.ok) problems.push_back("sort did not end normally");
   std::vector<double> recsort_s, sort_s;
   for (int i = 0; i < o.repetitions; ++i) {
-    recsort_s.push_back(bench::SecondsOf([&] { recsort_run = Run({recsort}, env); }));
-    sort_s.push_back(bench::SecondsOf([&] { sort_run = Run(sort_argv, c_locale); }));
+    recsort_s.push_back(bench::SecondsOf([&] { recsort_run = bench::RunProgram({recsort}, env, "", "/dev/null"); }));
+    sort_s.push_back(bench::SecondsOf([&] { sort_run = bench::RunProgram(sort_argv, c_locale, "", "/dev/null"); }));
   }
   if (RecsortKeys(dir + "/" + kOutput) != SortKeys(dir + "/sorted.txt")) problems.push_back("the two orders differ");
 

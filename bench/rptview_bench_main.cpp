@@ -26,6 +26,7 @@
 
 #include "bench/bench_timer.h"
 #include "bench/peak_memory.h"
+#include "bench/program_run.h"
 #include "reports/report_window.h"
 #include "reports/rptview_paging.h"
 #include "reports/rptview_screen.h"
@@ -303,7 +304,5 @@ int main(int argc, char** argv) {
     std::cerr << "usage: rptview_bench [--lines N] [--moves N] [--dir PARENT] [--keep]\n";
     return 2;
   }
-  std::error_code ec;
-  const std::string self_dir = std::filesystem::canonical("/proc/self/exe", ec).parent_path().string();
-  return bench::Run(settings, self_dir);
+  return bench::Run(settings, bench::OwnDirectory());
 }

@@ -7,42 +7,21 @@
 #include <gtest/gtest.h>
 
 #include "testing/base/files.h"
-#include "testing/base/temp_dir.h"
-#include "testing/headless_run.h"
+#include "tests/demo_menu_testing.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
-using suite_testing::BinDir;
-using suite_testing::HeadlessEnv;
-using suite_testing::kUnset;
 using suite_testing::ReadFile;
-using suite_testing::RunProgram;
 using suite_testing::RunResult;
-using suite_testing::SuiteDir;
-using suite_testing::TempDir;
-using suite_testing::WriteFile;
 
-class ClientListsRoad : public ::testing::Test {
+// Printed output by default, on the local printer LASER.
+class ClientListsRoad : public DemoMenuRun {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunProgram(BinDir() + "/democompany", {dir_ / "data"}, {}).exit_status, 0);
-    // Printed output by default, on the local printer LASER.
-    WriteFile(dir_ / "suite.cfg", "data_directory = data\nsuite_directory = " + SuiteDir() +
-                                      "\nprogram_directory = " + BinDir() +
-                                      "\ncompany_code = DEM\ncompany_name = Demo Agency\n"
-                                      "modules = PB AR\nstation_id = WS1\nlocal_printer = LASER\n"
-                                      "report_form_type = 1\nform_type_1 = 1 L\n"
-                                      "lpt1 = file:" + (dir_ / "LPT1.TXT") + "\n");
-  }
-
-  RunResult RunMenu(const std::string& keys) {
-    auto env = HeadlessEnv(dir_, keys, "2026-12-15 10:00:00");
-    env["SUITE_PROGRAMS"] = kUnset;
-    env["SUITE_CONFIG"] = kUnset;
-    env["SUITE_STATION"] = kUnset;
-    return RunProgram(BinDir() + "/suitemenu", {dir_ / "suite.cfg"}, env, "", 60000);
+    DemoMenuRun::SetUp();
+    Configure("modules = PB AR\nlocal_printer = LASER\nreport_form_type = 1\nform_type_1 = 1 L\n");
   }
 
   // The printed lines, CR LF ends taken off.
@@ -54,8 +33,6 @@ class ClientListsRoad : public ::testing::Test {
     }
     return lines;
   }
-
-  TempDir dir_;
 };
 
 // The client names of a short list, in the order printed.

@@ -8,51 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/capture/cups_scheduler_testing.h"
-#include "testing/base/files.h"
-#include "testing/base/temp_dir.h"
-#include "testing/headless_run.h"
+#include "tests/demo_menu_testing.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
-using suite_testing::BinDir;
-using suite_testing::HeadlessEnv;
-using suite_testing::kUnset;
-using suite_testing::ReadFile;
-using suite_testing::RunProgram;
 using suite_testing::RunResult;
-using suite_testing::SuiteDir;
-using suite_testing::TempDir;
-using suite_testing::WriteFile;
 
-class ReportRoad : public ::testing::Test {
+class ReportRoad : public DemoMenuRun {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(RunProgram(BinDir() + "/democompany", {dir_ / "data"}, {}).exit_status, 0);
-  }
-
-  void Config(const std::string& extra) {
-    WriteFile(dir_ / "suite.cfg", "data_directory = data\nsuite_directory = " + SuiteDir() +
-                                      "\nprogram_directory = " + BinDir() +
-                                      "\ncompany_code = DEM\ncompany_name = Demo Agency\n"
-                                      "period_date = 12-15-26\nmodules = PB\nstation_id = WS1\n"
-                                      "lpt1 = file:" + (dir_ / "LPT1.TXT") + "\n" + extra);
-  }
-
-  RunResult RunMenu(const std::string& keys, std::map<std::string, std::string> extra_env = {}) {
-    auto env = HeadlessEnv(dir_, keys, "2026-12-15 10:00:00");
-    env["SUITE_PROGRAMS"] = kUnset;
-    env["SUITE_CONFIG"] = kUnset;
-    env["SUITE_STATION"] = kUnset;
-    for (auto& [k, v] : extra_env) env[k] = v;
-    return RunProgram(BinDir() + "/suitemenu", {dir_ / "suite.cfg"}, env, "", 60000);
-  }
-
-  std::string Dump() { return ReadFile(dir_ / "screen.txt"); }
+  void Config(const std::string& extra) { Configure("period_date = 12-15-26\nmodules = PB\n" + extra); }
   std::string StationFile(const std::string& name) { return dir_ / ("data/STATIONS/WS1/" + name); }
-
-  TempDir dir_;
 };
 
 // Menu: E, E is EMPLIST. RPTOPTS: S (screen), F9. RPTVIEW: two notices,

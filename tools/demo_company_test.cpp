@@ -18,6 +18,7 @@
 #include "frame/records/estimate_record.h"
 #include "frame/records/job_record.h"
 #include "maintenance/jobedit/jobedit_files.h"
+#include "platform/text/text.h"
 #include "suite/default_dictionary.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
@@ -173,11 +174,6 @@ struct ReadmeRow {
   std::string to_see, open, and_do;
 };
 
-std::string Trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The rows of the first table of the README's "Trying the demo" section.
 std::vector<ReadmeRow> ReadmeDemoRows() {
   std::istringstream in(suite_testing::ReadFile(suite_testing::SourceDir() + "/README.md"));
@@ -197,7 +193,7 @@ std::vector<ReadmeRow> ReadmeDemoRows() {
     std::vector<std::string> cells;
     std::size_t at = 1;
     for (std::size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
-      cells.push_back(Trimmed(line.substr(at, bar - at)));
+      cells.push_back(platform::text::Trim(line.substr(at, bar - at)));
     if (cells.size() == 3) rows.push_back({cells[0], cells[1], cells[2]});
   }
   return rows;
@@ -294,10 +290,10 @@ TEST_F(DemoProgramRun, EveryRowOfTheReadmeTable) {
          EXPECT_FALSE(Find("JTMASTER", "PARK0001").empty());  // other jobs keep theirs
          std::string job = job_of("GLOB0002");
          std::string was = Find("JEMASTER", "GLOB0002", true);
-         EXPECT_EQ(Trimmed(EstimateRecord(was).markup_percent()), "15.00");
+         EXPECT_EQ(platform::text::Trim(EstimateRecord(was).markup_percent()), "15.00");
          std::string estimate = Find("JEMASTER", "GLOB0002");
          const EstimateRecord e(estimate);
-         EXPECT_EQ(Trimmed(e.markup_percent()), "17.65");
+         EXPECT_EQ(platform::text::Trim(e.markup_percent()), "17.65");
          EXPECT_EQ(e.markup_percent(), JobRecord(job).fixed_markup_percent());
          EXPECT_EQ(e.time_charge_code(), JobRecord(job).time_charge_code());
        }},
@@ -417,7 +413,7 @@ TEST_F(DemoProgramRun, EveryRowOfTheReadmeTable) {
          EXPECT_GE(out.Beeps(), 1);
          std::string job = job_of("ACME0001");
          EXPECT_EQ(JobRecord(job).time_charge_code(), "B");
-         EXPECT_EQ(Trimmed(JobRecord(job).fixed_hourly_rate()), "");
+         EXPECT_EQ(platform::text::Trim(JobRecord(job).fixed_hourly_rate()), "");
          EXPECT_NE(job, jobs_before.at("ACME0001"));  // saved (its change stamp)
        }},
       {"keep-until defaults (B with a retainer, F without)",
