@@ -1,12 +1,12 @@
 #include "platform/printer.h"
 
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/program_error.h"
+#include "platform/program_error_testing.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 
@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::ErrorOf;
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -31,14 +32,6 @@ class PrinterTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Read(const std::string& name) const { return suite_testing::ReadFile(Path(name)); }
-  static int ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ProgramError& e) {
-      return e.number();
-    }
-    return 0;
-  }
 
   suite_testing::TempDir temp_;
   const std::filesystem::path dir_ = temp_.path();

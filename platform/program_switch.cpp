@@ -172,8 +172,7 @@ void WriteChainFile(std::string_view chain_bytes) {
 bool IsValidProgramName(std::string_view name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!ok) return false;
+    if (!text::IsAsciiLetterOrDigit(c)) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files/text_file.h"
+#include "platform/text/text.h"
 
 namespace platform::capture {
 namespace {
@@ -23,8 +24,7 @@ int ByteOf(std::string_view block, int at) { return static_cast<unsigned char>(b
 bool IsValidQueueName(std::string_view name) {
   if (name.empty() || name.size() > 127 || name[0] == '-') return false;
   for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.';
+    const bool ok = text::IsAsciiLetterOrDigit(c) || c == '_' || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;

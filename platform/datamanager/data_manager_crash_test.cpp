@@ -22,6 +22,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/child_processes_testing.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/index_store.h"
@@ -32,6 +33,7 @@ namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
+using platform::testing::WaitBounded;
 using suite_testing::ReadFile;
 using suite_testing::TempDir;
 using suite_testing::WriteFile;
@@ -170,19 +172,10 @@ std::string Difference(const Contents& a, const Contents& b) {
 }
 
 // Waits for a child at most `seconds`, then kills it; whether it ended by
-// SIGKILL (its own or ours).
+// SIGKILL before that (its own or ours).
 bool EndedKilled(pid_t pid, int seconds) {
-  int status = 0;
-  for (int i = 0; i < seconds * 100 && ::waitpid(pid, &status, WNOHANG) != pid; ++i) {
-    struct timespec ts {0, 10 * 1000 * 1000};
-    ::nanosleep(&ts, nullptr);
-    if (i + 1 == seconds * 100) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return false;
-    }
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  const int status = WaitBounded(pid, seconds);
+  return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // The file, the writes known to be in it, and a reader that stays open

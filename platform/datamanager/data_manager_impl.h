@@ -145,8 +145,6 @@ struct DataManager::Impl {
   void Fault(const char* step) const;
   bool OpenJournal(OpenFile& f, bool create);
   void SyncPair(OpenFile& f, std::uint64_t counter);
-  std::size_t ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record, std::size_t expected);
-  bool RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt);
   void InspectJournal(OpenFile& f, JournalUse use);
   void Recover(OpenFile& f);
   void SettleJournal(OpenFile& f);

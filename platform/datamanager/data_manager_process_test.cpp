@@ -4,7 +4,6 @@
 // changed under a reader by another program is an error, never a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_processes_testing.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/data_manager_testing.h"
 #include "testing/base/files.h"
@@ -25,6 +25,8 @@ namespace platform::datamanager {
 namespace {
 
 namespace ix = platform::index;
+using platform::testing::Children;
+using platform::testing::WaitBounded;
 using suite_testing::TempDir;
 using testing::Session;
 
@@ -117,63 +119,6 @@ ChildReport RunChild(const std::string& dir, int child) {
   report.live_own = static_cast<long>(own.size());
   return report;
 }
-
-// Waits for a child at most `seconds`; kills it after that.
-int WaitBounded(pid_t pid, int seconds) {
-  int status = 0;
-  for (int i = 0; i < seconds * 100; ++i) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    struct timespec ts {0, 10 * 1000 * 1000};
-    ::nanosleep(&ts, nullptr);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
-// Child processes that each run `work(child)` and send its report (a plain
-// value) back through a pipe.
-template <typename Report>
-class Children {
- public:
-  template <typename Work>
-  void Start(int count, Work work) {
-    for (int child = 0; child < count; ++child) {
-      int fds[2];
-      ASSERT_EQ(::pipe(fds), 0);
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(fds[0]);
-        const Report report = work(child);
-        const ssize_t written = ::write(fds[1], &report, sizeof report);
-        ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
-      }
-      ::close(fds[1]);
-      pids_.push_back(pid);
-      pipes_.push_back(fds[0]);
-    }
-  }
-  // Waits for each child at most `seconds` and gathers the reports of
-  // those that ended well (a failure is reported as a test failure).
-  std::vector<Report> Finish(int seconds) {
-    std::vector<Report> reports;
-    for (std::size_t child = 0; child < pids_.size(); ++child) {
-      const int status = WaitBounded(pids_[child], seconds);
-      Report report{};
-      const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                              ::read(pipes_[child], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
-      EXPECT_TRUE(ended_well) << "child " << child;
-      ::close(pipes_[child]);
-      if (ended_well) reports.push_back(report);
-    }
-    return reports;
-  }
-
- private:
-  std::vector<pid_t> pids_;
-  std::vector<int> pipes_;
-};
 
 TEST(DataManagerProcesses, ConcurrentReadUpdateLoopsLoseNoIncrement) {
   TempDir dir;

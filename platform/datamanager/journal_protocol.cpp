@@ -18,6 +18,9 @@
 // chain's start plus some of the later writes, and the whole chain gives it
 // back; and a record past the header's end was committed by a writer that
 // died before the files had it.
+//
+// The same look at the journal answers JournalPending (pair_replacement.h)
+// for a process that has not opened the pair.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/data_manager_impl.h"
 #include "platform/datamanager/journal.h"
+#include "platform/datamanager/pair_replacement.h"
 #include "platform/program_error.h"
 
 namespace platform {
@@ -48,6 +52,53 @@ std::uint32_t JournalEndOf(const unsigned char* header) { return LoadU32(header 
 
 bool SameFiles(const OpenFile& f, std::uint64_t data_inode, std::uint64_t index_inode) {
   return data_inode == f.dat_id.inode && index_inode == f.idx_id.inode;
+}
+
+// The record of the journal at `offset`, read into `bytes`; its size, 0
+// when there is none. The first read takes `expected` bytes (the rest, when
+// the record is longer).
+std::size_t ReadRecordAt(int jnl, std::uint32_t offset, JournalRecord& record, std::size_t expected,
+                         std::string& bytes) {
+  bytes.resize(expected);
+  bytes.resize(ReadAt(jnl, bytes.data(), bytes.size(), offset));
+  std::size_t needed = 0;
+  std::size_t size = DecodeJournalRecord(bytes, record, &needed);
+  if (size == 0 && needed > bytes.size() && needed < (64u << 20)) {
+    bytes.resize(needed);
+    bytes.resize(ReadAt(jnl, bytes.data(), bytes.size(), offset));
+    size = DecodeJournalRecord(bytes, record);
+  }
+  return size;
+}
+
+// Whether the journal holds, at `offset`, a whole record of its chain
+// (`salt`) made on the state under `counter`, for the files of these inodes:
+// a write committed whose writer died before the files had all of it.
+bool RecordFollows(int jnl, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt, std::uint64_t data_inode,
+                   std::uint64_t index_inode, std::string& bytes) {
+  JournalRecord record;
+  return ReadRecordAt(jnl, offset, record, kRecordPeek, bytes) != 0 && record.salt == salt &&
+         record.before == counter && record.data_inode == data_inode && record.index_inode == index_inode;
+}
+
+// The journal's header, when it is whole and names the files of these inodes.
+bool ReadChainHeader(int jnl, std::uint64_t data_inode, std::uint64_t index_inode, JournalHeader& header) {
+  std::string bytes(kJournalHeaderSize, '\0');
+  bytes.resize(ReadAt(jnl, bytes.data(), bytes.size(), 0));
+  return DecodeJournalHeader(bytes, header) && header.data_inode == data_inode && header.index_inode == index_inode;
+}
+
+// Whether the chain of `header` holds a committed write that the pair,
+// whose index header shows `counter` and journal end `end`, may lack.
+bool ChainAsksReplay(int jnl, const JournalHeader& header, std::uint64_t counter, std::uint32_t end, const BootId& boot,
+                     std::string& bytes) {
+  // Written before this host's boot, or by another host: what the disk
+  // holds of the pair may lack any of its records.
+  if (header.boot != boot) return true;
+  // A chain that starts from the files' state has its first record unapplied.
+  const std::uint32_t next = header.start_counter == counter ? kJournalHeaderSize : end;
+  return next >= kJournalHeaderSize &&
+         RecordFollows(jnl, next, counter, header.salt, header.data_inode, header.index_inode, bytes);
 }
 
 }  // namespace
@@ -80,33 +131,6 @@ void DataManager::Impl::SyncPair(OpenFile& f, std::uint64_t counter) {
   f.durable_counter = counter;
 }
 
-// The record of the journal at `offset`; its size, 0 when there is none.
-// The first read takes `expected` bytes (the rest, when the record is
-// longer).
-std::size_t DataManager::Impl::ReadJournalRecord(OpenFile& f, std::uint32_t offset, JournalRecord& record,
-                                                std::size_t expected) {
-  std::string& bytes = f.journal_bytes;
-  bytes.resize(expected);
-  bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), offset));
-  std::size_t needed = 0;
-  std::size_t size = DecodeJournalRecord(bytes, record, &needed);
-  if (size == 0 && needed > bytes.size() && needed < (64u << 20)) {
-    bytes.resize(needed);
-    bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), offset));
-    size = DecodeJournalRecord(bytes, record);
-  }
-  return size;
-}
-
-// Whether the journal holds, at `offset`, a whole record of its chain made
-// on the state under `counter`: a write committed whose writer died before
-// the files had all of it.
-bool DataManager::Impl::RecordFollows(OpenFile& f, std::uint32_t offset, std::uint64_t counter, std::uint64_t salt) {
-  JournalRecord record;
-  return ReadJournalRecord(f, offset, record, kRecordPeek) != 0 && record.salt == salt && record.before == counter &&
-         SameFiles(f, record.data_inode, record.index_inode);
-}
-
 // Under the lock, with the header read: what the journal asks of this
 // operation. A write whose record is whole in the journal is committed, and
 // the first process to take the lock after its writer died completes it
@@ -127,29 +151,20 @@ void DataManager::Impl::InspectJournal(OpenFile& f, JournalUse use) {
   if (!OpenJournal(f, false)) return;
   if (use == JournalUse::kWrite && counter == f.journal_counter && end == f.journal_end && end != 0) {
     // This process's own write is the last one the files hold.
-    f.journal_replay = RecordFollows(f, end, counter, f.journal_salt);
+    f.journal_replay = RecordFollows(f.jnl.get(), end, counter, f.journal_salt, f.dat_id.inode, f.idx_id.inode,
+                                     f.journal_bytes);
     f.journal_appends = !f.journal_replay;
     return;
   }
   JournalHeader header;
-  std::string bytes(kJournalHeaderSize, '\0');
-  bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), 0));
-  if (!DecodeJournalHeader(bytes, header) || !SameFiles(f, header.data_inode, header.index_inode)) return;
-  if (header.boot != boot_id) {
-    // Written before this host's boot, or by another host: what the disk
-    // holds of the pair may lack any of its records.
-    f.journal_replay = true;
-    return;
-  }
-  // A chain that starts from the files' state has its first record unapplied.
-  const std::uint32_t next = header.start_counter == counter ? kJournalHeaderSize : end;
-  if (next >= kJournalHeaderSize && RecordFollows(f, next, counter, header.salt)) {
+  if (!ReadChainHeader(f.jnl.get(), f.dat_id.inode, f.idx_id.inode, header)) return;
+  if (ChainAsksReplay(f.jnl.get(), header, counter, end, boot_id, f.journal_bytes)) {
     f.journal_replay = true;
     return;
   }
   if (use != JournalUse::kWrite || end < kJournalHeaderSize + kJournalTrailerSize) return;
   JournalTrailer trailer;
-  bytes.assign(kJournalTrailerSize, '\0');
+  std::string bytes(kJournalTrailerSize, '\0');
   bytes.resize(ReadAt(f.jnl.get(), bytes.data(), bytes.size(), end - kJournalTrailerSize));
   if (DecodeJournalTrailer(bytes, trailer) && trailer.salt == header.salt && trailer.after == counter &&
       trailer.size <= end - kJournalHeaderSize) {
@@ -259,11 +274,11 @@ bool DataManager::Impl::CatchUp(OpenFile& f, std::uint64_t target) {
   JournalRecord record;
   for (int n = 0; counter != target; ++n) {
     if (n == kMostCaughtUp || counter > target) return false;
-    std::size_t size = ReadJournalRecord(f, at, record, kRecordRead);
+    std::size_t size = ReadRecordAt(f.jnl.get(), at, record, kRecordRead, f.journal_bytes);
     if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) {
       // The journal may have started again right after the state held.
       at = kJournalHeaderSize;
-      size = ReadJournalRecord(f, at, record, kRecordRead);
+      size = ReadRecordAt(f.jnl.get(), at, record, kRecordRead, f.journal_bytes);
       if (size == 0 || record.before != counter || !SameFiles(f, record.data_inode, record.index_inode)) return false;
     }
     if (!InstallJournalRecord(f, record)) return false;
@@ -292,6 +307,26 @@ bool DataManager::Impl::InstallJournalRecord(OpenFile& f, const JournalRecord& r
     }
   }
   return true;
+}
+
+// For a process that has not opened the pair: what InspectJournal decides
+// when it takes the lock, from the files' headers alone.
+bool datamanager::JournalPending(const std::string& jnl_path) {
+  const std::string stem = jnl_path.substr(0, jnl_path.size() - 4);
+  const std::string dat_path = stem + ".DAT", idx_path = stem + ".IDX";
+  Fd idx = OpenReadWrite(idx_path);
+  if (!idx.valid()) return false;
+  unsigned char h[kHeaderFieldBytes] = {};
+  if (ReadAt(idx.get(), h, sizeof h, 0) != sizeof h) return false;
+  const std::uint64_t counter = CounterOf(h);
+  if (counter & 1) return true;
+  Fd jnl = OpenReadWrite(jnl_path);
+  if (!jnl.valid()) return false;
+  JournalHeader header;
+  std::string bytes;
+  // No journal, or one of files since replaced: nothing pending.
+  return ReadChainHeader(jnl.get(), IdOfPath(dat_path, FileId{}).inode, IdOfPath(idx_path, FileId{}).inode, header) &&
+         ChainAsksReplay(jnl.get(), header, counter, JournalEndOf(h), CurrentBootId(), bytes);
 }
 
 }  // namespace platform

@@ -10,9 +10,6 @@
 
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
-#include "platform/datamanager/index_store.h"
-#include "platform/datamanager/journal.h"
-#include "platform/program_error.h"
 
 namespace platform::datamanager {
 namespace {
@@ -216,60 +213,6 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
   }
   UnlockFilesForChange(fd.get());
   ReleaseAccess(fd.get());
-}
-
-namespace {
-
-std::uint64_t InodeOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
-}
-
-// Whether the journal holds at `offset` a whole record of its chain made on
-// the state under `counter`, for these files.
-bool RecordFollowsAt(int jnl, off_t offset, std::uint64_t counter, const JournalHeader& header) {
-  std::string head(4096, '\0');  // a record's head and, mostly, all of it
-  std::size_t needed = 0;
-  JournalRecord record;
-  head.resize(ReadAt(jnl, head.data(), head.size(), offset));
-  if (DecodeJournalRecord(head, record, &needed) == 0) {
-    if (needed == 0 || needed > (std::size_t{1} << 30)) return false;
-    std::string whole(needed, '\0');
-    whole.resize(ReadAt(jnl, whole.data(), whole.size(), offset));
-    if (DecodeJournalRecord(whole, record) == 0) return false;
-  }
-  return record.salt == header.salt && record.before == counter && record.data_inode == header.data_inode &&
-         record.index_inode == header.index_inode;
-}
-
-}  // namespace
-
-// The decision the DataManager makes when it takes a file's lock: a torn
-// change counter, a journal of these files written before this host's boot,
-// or a whole record past the state the files hold, is a committed write the
-// files may lack.
-bool JournalPending(const std::string& jnl_path) {
-  const std::string stem = jnl_path.substr(0, jnl_path.size() - 4);
-  const std::string dat_path = stem + ".DAT", idx_path = stem + ".IDX";
-  Fd idx = OpenReadWrite(idx_path);
-  if (!idx.valid()) return false;
-  unsigned char h[kHeaderFieldBytes] = {};
-  if (ReadAt(idx.get(), h, sizeof h, 0) != sizeof h) return false;
-  const std::uint64_t counter = LoadU64(h + kHeaderChangeCounter);
-  if (counter & 1) return true;
-  Fd jnl = OpenReadWrite(jnl_path);
-  if (!jnl.valid()) return false;
-  std::string bytes(kJournalHeaderSize, '\0');
-  bytes.resize(ReadAt(jnl.get(), bytes.data(), bytes.size(), 0));
-  JournalHeader header;
-  if (!DecodeJournalHeader(bytes, header) || header.data_inode != InodeOf(dat_path) ||
-      header.index_inode != InodeOf(idx_path)) {
-    return false;  // no journal, or one of files since replaced
-  }
-  if (header.boot != CurrentBootId()) return true;
-  const std::uint32_t end = LoadU32(h + kHeaderJournalEnd);
-  const off_t next = header.start_counter == counter ? static_cast<off_t>(kJournalHeaderSize) : end;
-  return next >= static_cast<off_t>(kJournalHeaderSize) && RecordFollowsAt(jnl.get(), next, counter, header);
 }
 
 bool DirectHold::Acquire(const std::string& dat_path, int wait_ms) {

@@ -48,7 +48,8 @@ bool SettlePairReplacement(const std::string& dat_path, const std::string& idx_p
 void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, bool check_hold, int wait_ms);
 
 // Whether NAME's journal holds a write that has not been put right (rolled
-// back or made good), which must be settled before the pair is replaced.
+// back or made good), which must be settled before the pair is replaced:
+// the DataManager's own look at the journal (journal_protocol.cpp).
 bool JournalPending(const std::string& jnl_path);
 
 // The hold of op 19 taken on a data file by its path, without opening the

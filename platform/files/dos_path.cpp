@@ -3,16 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/text/text.h"
+
 namespace platform {
 namespace {
 
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 bool AllLettersOrDigits(std::string_view s) {
   for (char c : s) {
-    if (!IsAsciiLetterOrDigit(c)) return false;
+    if (!text::IsAsciiLetterOrDigit(c)) return false;
   }
   return true;
 }

@@ -14,6 +14,11 @@ namespace platform {
 // against the current directory like DOS did.
 std::string HostPath(std::string_view dos_name);
 
+// A name no host path can stand for: empty, or holding a NUL byte.
+inline bool BadFileName(std::string_view dos_name) {
+  return dos_name.empty() || dos_name.find('\0') != std::string_view::npos;
+}
+
 // An operator-typed base name: 1 to max_len ASCII letters and digits, and
 // nothing else (no dot, no separator, no drive, no blank).
 bool IsSafeBaseName(std::string_view name, int max_len = 8);

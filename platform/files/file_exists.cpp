@@ -9,7 +9,7 @@
 namespace platform {
 
 int FileExists(std::string_view dos_name) {
-  if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) return io::kDosFileNotFound;
+  if (BadFileName(dos_name)) return io::kDosFileNotFound;
   io::Fd fd;
   if (const int error = io::Open(HostPath(dos_name), io::OpenMode::kProbe, fd)) return io::DosCode(error);
   // DOS refuses to open a directory as a file.

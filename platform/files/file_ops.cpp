@@ -7,14 +7,9 @@
 #include "platform/io/host_file.h"
 
 namespace platform {
-namespace {
-
-bool BadName(std::string_view name) { return name.empty() || name.find('\0') != std::string_view::npos; }
-
-}  // namespace
 
 int DeleteFile(std::string_view dos_name) {
-  if (BadName(dos_name)) return io::kDosFileNotFound;
+  if (BadFileName(dos_name)) return io::kDosFileNotFound;
   const std::string path = HostPath(dos_name);
   if (io::IsDirectoryPath(path)) return io::kDosAccessDenied;
   if (const int error = io::Remove(path)) return io::DosCode(error);
@@ -23,7 +18,7 @@ int DeleteFile(std::string_view dos_name) {
 }
 
 int RenameReplacing(std::string_view from_dos_name, std::string_view to_dos_name) {
-  if (BadName(from_dos_name) || BadName(to_dos_name)) return io::kDosFileNotFound;
+  if (BadFileName(from_dos_name) || BadFileName(to_dos_name)) return io::kDosFileNotFound;
   const std::string to = HostPath(to_dos_name);
   if (const int error = io::Rename(HostPath(from_dos_name), to)) return io::DosCode(error);
   io::SyncDirectoryOf(to);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/files/dos_path.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/random_file.h"
 #include "platform/io/file_errors.h"
@@ -11,7 +12,7 @@ namespace platform {
 
 void NetFileService(std::string_view name, int& status) {
   if (!name.empty() && name.back() == '\0') name.remove_suffix(1);
-  if (name.empty() || name.find('\0') != std::string_view::npos) {
+  if (BadFileName(name)) {
     status = io::kDosFileNotFound;
     return;
   }

@@ -30,7 +30,7 @@ void CheckRecordNumber(std::int64_t n, int record_length) {
 
 RandomFile::RandomFile(std::string_view dos_name, int record_length, Mode mode) {
   if (record_length < 1) throw ProgramError(kErrorBadRecordLength, "record length below 1");
-  if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) {
+  if (BadFileName(dos_name)) {
     throw ProgramError(kErrorBadFileName, "bad file name");
   }
   io::File file(HostPath(dos_name), OpenModeOf(mode));

@@ -3,32 +3,22 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#include "testing/base/temp_dir.h"
 #include <limits>
-#include <unistd.h>
 
 #include "platform/program_error.h"
-#include "platform/program_error.h"
+#include "platform/program_error_testing.h"
+#include "testing/base/temp_dir.h"
 
 namespace platform {
 namespace {
+
+using testing::ErrorOf;
 
 class RandomFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = temp_.path();
-    std::filesystem::create_directories(dir_);
     path_ = (dir_ / "CLIENT.DAT").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  int ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ProgramError& e) {
-      return e.number();
-    }
-    return 0;
   }
   suite_testing::TempDir temp_;
   std::filesystem::path dir_;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::string CheckedHostPath(std::string_view dos_name) {
-  if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) {
+  if (BadFileName(dos_name)) {
     throw ProgramError(kErrorBadFileName, "bad file name");
   }
   return HostPath(dos_name);

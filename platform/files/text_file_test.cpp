@@ -4,23 +4,21 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "platform/program_error.h"
+#include "platform/program_error_testing.h"
 #include "testing/base/temp_dir.h"
-#include <unistd.h>
-
-#include "platform/program_error.h"
-#include "platform/program_error.h"
 
 namespace platform {
 namespace {
+
+using testing::ErrorOf;
 
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = temp_.path();
-    std::filesystem::create_directories(dir_);
     path_ = (dir_ / "REPORT.ABC").string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   void Put(std::string_view bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   std::vector<std::string> Lines() {
     TextReader r(path_);
@@ -65,7 +63,7 @@ TEST_F(TextFileTest, ReaderLineEnds) {
   };
   for (const Case& c : cases) {
     Put(c.bytes);
-    EXPECT_EQ(Lines(), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Lines(), c.lines) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -109,23 +107,15 @@ TEST_F(TextFileTest, AtomicReplaceKeepsTheFileMode) {
 }
 
 TEST_F(TextFileTest, Errors) {
-  auto error_of = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ProgramError& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(error_of([&] { TextReader r(path_); }), kErrorFileNotFound);
-  EXPECT_EQ(error_of([&] { TextReader r(dir_.string()); }), kErrorPermissionDenied);
-  EXPECT_EQ(error_of([&] { TextWriter w((dir_ / "NO" / "X").string(), TextWriter::Mode::kTruncate); }),
+  EXPECT_EQ(ErrorOf([&] { TextReader r(path_); }), kErrorFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { TextReader r(dir_.string()); }), kErrorPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { TextWriter w((dir_ / "NO" / "X").string(), TextWriter::Mode::kTruncate); }),
             kErrorFileNotFound);
-  EXPECT_EQ(error_of([&] { TextWriter w((dir_ / "NO" / "X").string(), TextWriter::Mode::kAtomicReplace); }),
+  EXPECT_EQ(ErrorOf([&] { TextWriter w((dir_ / "NO" / "X").string(), TextWriter::Mode::kAtomicReplace); }),
             kErrorFileNotFound);
-  EXPECT_EQ(error_of([&] { ReadWholeFile(""); }), kErrorBadFileName);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(""); }), kErrorBadFileName);
   TextWriter closed;
-  EXPECT_EQ(error_of([&] { closed.WriteLine("x"); }), kErrorDeviceIo);
+  EXPECT_EQ(ErrorOf([&] { closed.WriteLine("x"); }), kErrorDeviceIo);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/program_error.h"
-#include "platform/text/text.h"
 
 namespace platform::index {
 
@@ -117,17 +116,36 @@ const KeySpec& KeyOf(const IndexFileSpec& spec, int key_number) {
 }  // namespace
 
 std::string KeyText(const IndexFileSpec& spec, int key_number, std::string_view record) {
-  const KeySpec& key = KeyOf(spec, key_number);
-  std::string text = key.prefix;
+  KeyOf(spec, key_number);  // a key number the layout lacks is refused
+  std::string text;
+  AppendKeyText(spec, key_number, record, text);
+  return text;
+}
+
+void AppendKeyText(const IndexFileSpec& spec, int n, std::string_view record, std::string& out) {
+  const std::size_t begin = out.size();
+  const std::size_t width = static_cast<std::size_t>(std::max(spec.key_width, 0));
+  const KeySpec& key = spec.keys[static_cast<std::size_t>(n)];
+  out.append(key.prefix, 0, std::min(key.prefix.size(), width));
   for (const KeySegment& s : key.segments) {
-    for (int i = 0; i < s.length; ++i) {
-      const std::size_t at = static_cast<std::size_t>(s.start - 1 + i);
-      text.push_back(s.start >= 1 && at < record.size() ? record[at] : ' ');
+    const std::size_t room = width - (out.size() - begin);
+    if (room == 0) break;
+    const std::size_t length = std::min(static_cast<std::size_t>(std::max(s.length, 0)), room);
+    if (s.start >= 1 && static_cast<std::size_t>(s.start - 1) + length <= record.size()) {
+      out.append(record.data() + (s.start - 1), length);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t at = static_cast<std::size_t>(s.start - 1) + i;
+        out.push_back(s.start >= 1 && at < record.size() ? record[at] : ' ');
+      }
     }
   }
-  text = text::PadOrCut(text, spec.key_width);
-  if (spec.upper_case) text::UpperAsciiInPlace(text);
-  return text;
+  out.resize(begin + width, ' ');
+  if (spec.upper_case) {
+    for (std::size_t i = begin; i < out.size(); ++i) {
+      if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+  }
 }
 
 bool KeyApplies(const IndexFileSpec& spec, int key_number, std::string_view record) {

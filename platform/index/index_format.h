@@ -134,6 +134,9 @@ std::string CheckIndexFileSpec(const IndexFileSpec& spec);
 // W, upper-cased when the layout says so. Conditions are not applied here.
 // Bytes of a segment beyond the record read as blanks.
 std::string KeyText(const IndexFileSpec& spec, int key_number, std::string_view record);
+// The same text appended to `out`, with no check of the key number (the
+// rebuild's loop over every record and key).
+void AppendKeyText(const IndexFileSpec& spec, int key_number, std::string_view record, std::string& out);
 // Whether the record has an entry for that key under the layout's conditions.
 // A condition whose position lies outside the record is never met.
 bool KeyApplies(const IndexFileSpec& spec, int key_number, std::string_view record);

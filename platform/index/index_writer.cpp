@@ -143,33 +143,6 @@ int EntryRecordNumber(const char* digits) {
   return n;
 }
 
-// Appends the W-byte key text of key `n` of a record (as KeyText gives it).
-void AppendKeyText(const IndexFileSpec& spec, int n, std::string_view record, std::string& out) {
-  const std::size_t begin = out.size();
-  const std::size_t width = static_cast<std::size_t>(spec.key_width);
-  const KeySpec& key = spec.keys[static_cast<std::size_t>(n)];
-  out.append(key.prefix, 0, std::min(key.prefix.size(), width));
-  for (const KeySegment& s : key.segments) {
-    const std::size_t room = width - (out.size() - begin);
-    if (room == 0) break;
-    const std::size_t length = std::min(static_cast<std::size_t>(std::max(s.length, 0)), room);
-    if (s.start >= 1 && static_cast<std::size_t>(s.start - 1) + length <= record.size()) {
-      out.append(record.data() + (s.start - 1), length);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) {
-        const std::size_t at = static_cast<std::size_t>(s.start - 1) + i;
-        out.push_back(s.start >= 1 && at < record.size() ? record[at] : ' ');
-      }
-    }
-  }
-  out.resize(begin + width, ' ');
-  if (spec.upper_case) {
-    for (std::size_t i = begin; i < out.size(); ++i) {
-      if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
-  }
-}
-
 // The key entries of one record (W + 5 bytes each, as BuildRecordKeys gives
 // them) appended to `out`.
 void AppendRecordKeys(std::string_view record, std::uint32_t record_number, const IndexFileSpec& spec,

@@ -16,6 +16,7 @@
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 #include "platform/program_error.h"
+#include "platform/program_error_testing.h"
 
 namespace platform::index {
 namespace {
@@ -312,14 +313,7 @@ TEST_F(RebuildTest, ProcessKilledMidRebuildLeavesTheOldIndex) {
 
 // ----- errors --------------------------------------------------------------
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using platform::testing::ErrorOf;
 
 TEST_F(RebuildTest, TooManyRecordsIs163AndLeavesTheOldIndex) {
   WriteFile(index_, "old index");

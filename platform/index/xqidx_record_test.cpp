@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_error.h"
+#include "platform/program_error_testing.h"
 
 namespace platform::index {
 namespace {
@@ -20,14 +21,7 @@ XqidxDescription JobDescription() {
   return d;
 }
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using platform::testing::ErrorOf;
 
 TEST(DictionaryNumber, ReadsLikeTheDictionaryDoes) {
   const std::pair<const char*, int> cases[] = {{"0012", 12}, {"  12", 12}, {"    ", 0}, {"", 0}, {"12AB", 12},

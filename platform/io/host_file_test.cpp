@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "platform/files/random_file.h"
@@ -13,18 +12,12 @@
 #include "platform/index/key_slot.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
+#include "platform/program_error_testing.h"
 
 namespace platform::io {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using platform::testing::ErrorOf;
 
 // The record files, the text files, the index writer and the plain file
 // raise one number for one failure of the host.

@@ -4,13 +4,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/text/text.h"
+
 namespace platform {
 
 namespace {
 
 bool IsIdByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
+  return text::IsAsciiLetterOrDigit(static_cast<char>(c)) || c == '-' || c == '_';
 }
 
 std::string HostName() {

@@ -1,5 +1,6 @@
 // Small operations on the suite's fixed-width texts: blanks trimmed, a text
-// padded with blanks or cut to a width, ASCII upper (and lower) case. Texts are bytes
+// padded with blanks or cut to a width, ASCII upper (and lower) case and
+// letters and digits. Texts are bytes
 // (code page 437): only the blank counts as blank, only a-z change case.
 #pragma once
 
@@ -22,6 +23,10 @@ std::string PadOrCut(std::string_view s, int width);
 char UpperAscii(char c);
 std::string UpperAscii(std::string_view s);
 void UpperAsciiInPlace(std::string& s);
+// A-Z, a-z or 0-9 (the characters of plain names: files, programs, queues).
+inline bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 // A-Z as a-z, the same way (program names as executables, key names).
 char LowerAscii(char c);
 std::string LowerAscii(std::string_view s);
