@@ -4,6 +4,10 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <utility>
+
+#include "frame/suite_config.h"
+#include "platform/text/text.h"
 
 namespace lists {
 namespace {
@@ -13,13 +17,6 @@ constexpr const char* kMonthLetters = "  JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 // Writes text into line from the 1-based column.
 void Place(std::string& line, int column, const std::string& text) {
   line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-}
-
-std::string Trimmed(std::string s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -39,11 +36,25 @@ ReportHeadingLines BuildReportHeadingLines(const std::string& title, int margin,
   for (char& c : company_name) {
     if (c == '\0') c = ' ';
   }
-  company_name = Trimmed(company_name);
+  company_name = platform::text::Trim(company_name);
   const int name_length = static_cast<int>(company_name.size());
   t = (width - name_length) / 2 + 1;
   if (name_length + t < width && t > margin + 3) Place(h.line2, t, company_name);
   return h;
+}
+
+ReportHeadingLines ListHeadingLines(const frame::Frame& f, const std::string& title, int width) {
+  std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
+  return BuildReportHeadingLines(title, 1, f.chain.HomeProgram, company, width);
+}
+
+void SetListHeading(ListRun& run, const std::string& title, int width) {
+  reports::PrintFrameState& s = run.state;
+  ReportHeadingLines heading = ListHeadingLines(run.f, title, width);
+  s.heading_line1 = std::move(heading.line1);
+  s.heading_line2 = std::move(heading.line2);
+  s.date_text = ReportDateText(run.f);
+  s.time_text = ReportTimeText(run.f);
 }
 
 std::string ReportDateText(const frame::Frame& f) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "lists/print_frame.h"
 
 namespace lists {
 
@@ -24,6 +25,15 @@ struct ReportHeadingLines {
 // caller's variable too.
 ReportHeadingLines BuildReportHeadingLines(const std::string& title, int margin, const std::string& system_code,
                                            std::string& company_name, int width);
+
+// The heading lines of a list from column 1: `title` on line 1, and on
+// line 2 the home program's system code and the company name of the
+// suite's configuration.
+ReportHeadingLines ListHeadingLines(const frame::Frame& f, const std::string& title, int width);
+
+// The run's page heading: ListHeadingLines as its heading lines 1 and 2,
+// and today's date and time texts.
+void SetListHeading(ListRun& run, const std::string& title, int width);
 
 // Today as the reports show it: day, the month's three letters, the year's
 // last two digits and a blank ("07MAR91 ").

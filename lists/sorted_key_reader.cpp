@@ -8,7 +8,6 @@
 #include "platform/datamanager/data_manager.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
-#include "platform/program_error.h"
 
 namespace lists {
 namespace {

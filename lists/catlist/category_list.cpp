@@ -3,7 +3,6 @@
 #include "frame/console_helpers.h"
 #include "frame/records/billing_category_record.h"
 #include "frame/records/pb_control_record.h"
-#include "frame/suite_config.h"
 #include "lists/list_exits.h"
 #include "lists/list_files.h"
 #include "lists/open_failure.h"
@@ -173,14 +172,9 @@ void CategoryList::SetUpCategoryListFormats(ListRun& run) {
   s.entry_lines = 1;
   s.page_length = 62;
   s.PageTopCodes = s.page_start_copy;
-  std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
-  const ReportHeadingLines heading = BuildReportHeadingLines(kHeading, 1, f.chain.HomeProgram, company, kCategoryWidth);
-  s.heading_line1 = heading.line1;
-  s.heading_line2 = heading.line2;
-  range_heading = BuildReportHeadingLines(kHeading, 1, f.chain.HomeProgram, company, kRangeTableWidth);
+  SetListHeading(run, kHeading, kCategoryWidth);
+  range_heading = ListHeadingLines(f, kHeading, kRangeTableWidth);
   s.column_headings = CategoryColumnHeadings();
-  s.date_text = ReportDateText(f);
-  s.time_text = ReportTimeText(f);
   legend.lines.clear();
   if (tax_legend_wanted) BuildTaxLegend(run, ReadListTaxTable(run, tax), legend);
 }

@@ -3,7 +3,6 @@
 #include "frame/console_helpers.h"
 #include "frame/handle_table.h"
 #include "frame/records/client_record.h"
-#include "frame/suite_config.h"
 #include "lists/list_exits.h"
 #include "lists/list_files.h"
 #include "lists/report_finish.h"
@@ -142,17 +141,12 @@ void ClientList::SetUpFormats(ListRun& run) {
 }
 
 void ClientList::SetUpClientListFormats(ListRun& run) {
-  frame::Frame& f = run.f;
   reports::PrintFrameState& s = run.state;
   s.page_number = 0;
   s.entry_lines = 1;
   s.page_length = 60;
   s.PageTopCodes = s.page_start_copy;
-  std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
-  const ReportHeadingLines heading =
-      BuildReportHeadingLines(kClientListHeading, 1, f.chain.HomeProgram, company, kClientListWidth);
-  s.heading_line1 = heading.line1;
-  s.heading_line2 = heading.line2;
+  SetListHeading(run, kClientListHeading, kClientListWidth);
   if (options.short_list) {
     s.column_headings = {Blanks(kShortIndent) + kShortHeading1,
                          Blanks(kShortIndent) + Dashes(45) + Blanks(2) + Dashes(25)};
@@ -188,8 +182,6 @@ void ClientList::SetUpClientListFormats(ListRun& run) {
       ParsePrintPicture(indent46 + "\\ \\ \\                       \\ marked up ###.##! on job \\  \\");
   p.tax_codes = ParsePrintPicture(Blanks(103) + "Tax codes:  \\                \\");
   kept.Clear();  // made again through this run's pictures
-  s.date_text = ReportDateText(f);
-  s.time_text = ReportTimeText(f);
 }
 
 void ClientList::PrintClientPageHeading(ListRun& run) {

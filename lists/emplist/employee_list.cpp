@@ -2,7 +2,6 @@
 
 #include "frame/data_access.h"
 #include "frame/records/employee_record.h"
-#include "frame/suite_config.h"
 #include "lists/list_files.h"
 #include "lists/report_headings.h"
 #include "reports/print_frame_output.h"
@@ -28,25 +27,18 @@ void EmployeeList::OpenFiles(ListRun& run) {
 int EmployeeList::ListFileOp(ListRun& run) { return frame::AccessFile(run.f, employee, frame::kEmployeeFileRule); }
 
 void EmployeeList::SetUpEmployeeListFormats(ListRun& run) {
-  frame::Frame& f = run.f;
   reports::PrintFrameState& s = run.state;
   s.page_number = 0;
   s.entry_lines = 1;
   s.page_length = 60;
   s.PageTopCodes = s.report_end_copy;
-  std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
-  const ReportHeadingLines heading =
-      BuildReportHeadingLines(kEmployeeListHeading, 1, f.chain.HomeProgram, company, kEmployeeListWidth);
-  s.heading_line1 = heading.line1;
-  s.heading_line2 = heading.line2;
+  SetListHeading(run, kEmployeeListHeading, kEmployeeListWidth);
   s.column_headings = {
       TextsAtColumns({{13, "Empl."}, {47, "Charge"}, {55, "Charge"}, {63, "Charge"}}),
       TextsAtColumns({{13, "Code"}, {20, "Employee Name"}, {47, "Rate 1"}, {55, "Rate 2"}, {63, "Rate 3"}}),
       TextsAtColumns({{13, "-----"}, {20, std::string(25, '-')}, {47, "------"}, {55, "------"}, {63, "------"}}),
   };
   employee_line = ParsePrintPicture(kEmployeeLinePicture);
-  s.date_text = ReportDateText(f);
-  s.time_text = ReportTimeText(f);
 }
 
 void EmployeeList::PrintEmployeeLine(ListRun& run) {

@@ -130,21 +130,14 @@ void JobList::OpenJobListFiles(ListRun& run) {
 }
 
 void JobList::SetUpJobListFormats(ListRun& run) {
-  frame::Frame& f = run.f;
   reports::PrintFrameState& s = run.state;
   s.page_number = 0;
   s.page_length = 60;
   s.entry_lines = options.entry_lines;
   s.PageTopCodes = s.page_start_copy;
-  std::string company = frame::suite_config::CompanyName(f.chain.SuiteConfig);
-  const ReportHeadingLines heading = BuildReportHeadingLines(options.full_list ? "JOB LIST" : "ABBREVIATED JOB LIST", 1,
-                                                             f.chain.HomeProgram, company, kReportWidth);
-  s.heading_line1 = heading.line1;
-  s.heading_line2 = heading.line2;
+  SetListHeading(run, options.full_list ? "JOB LIST" : "ABBREVIATED JOB LIST", kReportWidth);
   s.column_headings =
       options.full_list ? FullColumnHeadings() : AbbreviatedColumnHeadings(options.kind == ListKind::kOpen);
-  s.date_text = ReportDateText(f);
-  s.time_text = ReportTimeText(f);
 }
 
 void JobList::RunJobList(ListRun& run) {

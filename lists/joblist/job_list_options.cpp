@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frame/number_text.h"
+
 namespace lists::joblist {
 namespace {
 
@@ -24,9 +26,7 @@ void Put(std::string& answers, Span s, const std::string& value) {
 }
 char Answer(const std::string& answers, int pos) { return answers[static_cast<std::size_t>(pos - 1)]; }
 
-bool Blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
-}
+bool Blank(std::string_view s) { return frame::IsBlank(s) != 0; }
 
 std::string KindLine(ListKind kind, char answer) {
   switch (kind) {
