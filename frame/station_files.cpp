@@ -15,15 +15,19 @@ std::string StationFolder() { return std::string(kStationsFolder) + "/" + platfo
 
 }  // namespace
 
-std::string StationDirectory(const Frame& f) {
-  std::string dir = f.chain.DataPath;
+std::string StationDirectory(const Frame& f) { return StationDirectory(f.chain.DataPath); }
+
+std::string StationDirectory(const std::string& data_dir) {
+  std::string dir = data_dir;
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir + StationFolder();
 }
 
-bool EnsureStationDirectory(const Frame& f) {
+bool EnsureStationDirectory(const Frame& f) { return EnsureStationDirectory(f.chain.DataPath); }
+
+bool EnsureStationDirectory(const std::string& data_dir) {
   std::error_code ec;
-  const std::filesystem::path dir(platform::HostPath(StationDirectory(f)));
+  const std::filesystem::path dir(platform::HostPath(StationDirectory(data_dir)));
   std::filesystem::create_directories(dir, ec);
   return std::filesystem::is_directory(dir, ec);
 }

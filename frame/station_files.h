@@ -17,9 +17,12 @@ inline constexpr const char* kStationsFolder = "STATIONS";
 
 // DataPath + "STATIONS/" + id + "/" (with the final separator).
 std::string StationDirectory(const Frame& f);
+// The same below another data file directory ("" the current one).
+std::string StationDirectory(const std::string& data_dir);
 
 // Creates the station directory when missing. False when it cannot be made.
 bool EnsureStationDirectory(const Frame& f);
+bool EnsureStationDirectory(const std::string& data_dir);
 
 // The station's report file: StationDirectory + "REPORT." + CompanyCode.
 std::string ReportFileName(const Frame& f);

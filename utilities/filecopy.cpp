@@ -16,7 +16,6 @@
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 #include "platform/files/text_file.h"
-#include "platform/program_error.h"
 #include "utilities/filecopy_copy.h"
 
 namespace utilities::filecopy {

@@ -12,40 +12,12 @@
 #include <random>
 #include <vector>
 
+#include "platform/io/host_file.h"
+
 namespace utilities::filecopy {
 namespace {
 
-// An open file descriptor, closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; the errno of a failed close (a write the file system
-  // reports late), else 0.
-  int Close() {
-    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+using platform::io::Fd;
 
 // The host cannot copy between these two files itself.
 bool HostCannotCopy(int error) {
@@ -61,15 +33,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The mode the destination keeps, or the one a new file gets.
-mode_t ReplacementMode(const std::string& destination) {
-  struct stat st {};
-  if (::stat(destination.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 std::string RandomSuffix() {
@@ -255,7 +218,7 @@ CopyOutcome CopyReplacing(const std::string& source, const std::string& destinat
   int error = way == CopyWay::kHost
                   ? HostFileCopy(in.get(), file.fd.get(), size, &outcome.host_failed, &outcome.size)
                   : ChunkedFileCopy(in.get(), file.fd.get(), 0, size, &outcome.size);
-  if (error == 0 && ::fchmod(file.fd.get(), ReplacementMode(destination)) != 0) error = errno;
+  if (error == 0 && ::fchmod(file.fd.get(), platform::io::ReplacementMode(destination)) != 0) error = errno;
   // The old destination, held open, is freed only after it has been
   // replaced, so that nothing slow happens while the new file has a name of
   // its own.

@@ -49,8 +49,8 @@ void ControlFileErrorScreen(Reindex& r) {
 
 // This station runs one rebuild at a time: its work files are its own.
 void TakeRunLock(Reindex& r) {
-  const std::string dir = WorkDirectory(r.frame.chain.DataPath);
-  if (!EnsureWorkDirectory(r.frame.chain.DataPath) ||
+  const std::string dir = frame::StationDirectory(r.frame);
+  if (!frame::EnsureStationDirectory(r.frame) ||
       r.run_lock.Lock(platform::HostPath(dir), kRunLockName, 0) != 0) {
     throw ReindexRefused(frame::kErrorLockFailed, "Another rebuild of indexes runs under this workstation's name (" +
                                                       platform::StationId() + ").");
@@ -66,24 +66,15 @@ void SettleStoppedReplacements(Reindex& r) {
   const std::string dir = platform::HostPath(f.chain.DataPath.empty() ? "." : f.chain.DataPath);
   for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".RPL") != 0) continue;
-    f.data.file_name = name.substr(0, name.size() - 4);
-    f.data.control1 = f.data.control2 = 0;
-    f.data.op = platform::kOpOpen;
-    try {
-      if (frame::CallDataManager(f) == platform::kStatusOk) {
-        f.data.op = platform::kOpClose;
-        frame::CallDataManager(f);
-      }
-    } catch (const platform::ProgramError&) {
-    }
+    if (name.size() >= 5 && name.compare(name.size() - 4, 4, ".RPL") == 0)
+      OpenAndClose(f, name.substr(0, name.size() - 4));
   }
 }
 
 // Removes this station's work files in one data file directory.
 void RemoveWorkFiles(const frame::Frame& f, const std::string& data_dir) {
   std::error_code ec;
-  const std::string dir = WorkDirectory(data_dir);
+  const std::string dir = frame::StationDirectory(data_dir);
   for (fs::directory_iterator it(platform::HostPath(dir), ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const std::string name = it->path().filename().string();

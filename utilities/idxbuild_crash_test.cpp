@@ -152,7 +152,9 @@ TEST(IdxbuildCrash, KilledRebuildsWithPurgeLeaveAUsablePair) {
     ASSERT_EQ(Scan(watcher), expected);
     EXPECT_FALSE(fs::exists(run.Data("JOB.RPL")));
     if (fs::file_size(run.Data("JOB.DAT")) < size_before) ++purged;
-    if (rounds % 10 == 0) ASSERT_EQ(run.CompareEntriesWithRebuild("JOB"), "");
+    if (rounds % 10 == 0) {
+      ASSERT_EQ(run.CompareEntriesWithRebuild("JOB"), "");
+    }
     ++rounds;
   }
   EXPECT_GE(rounds, 30);

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "frame/console_helpers.h"
+#include "frame/data_access.h"
 #include "frame/station_files.h"
+#include "platform/datamanager/data_manager.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/net_file_service.h"
 #include "platform/io/file_errors.h"
 #include "platform/io/host_file.h"
 #include "platform/program_error.h"
 #include "platform/runtime/screen_services.h"
-#include "platform/station/station_id.h"
 
 namespace utilities::idxbuild {
 namespace {
@@ -32,6 +31,14 @@ void Line(frame::Frame& f, int row, std::string_view text) {
 
 }  // namespace
 
+bool InCurrentDirectory(const platform::index::KeySlot& slot) {
+  return !slot.data_file_name.empty() && slot.data_file_name[0] == '*';
+}
+
+std::string PlainDataFileName(const platform::index::KeySlot& slot) {
+  return InCurrentDirectory(slot) ? slot.data_file_name.substr(1) : slot.data_file_name;
+}
+
 std::string IndexFileNameOf(const std::string& data_file) { return UpToFirstDot(data_file) + ".IDX"; }
 
 std::string PreFileNameOf(const std::string& data_file) {
@@ -39,29 +46,12 @@ std::string PreFileNameOf(const std::string& data_file) {
   return (dot == std::string::npos ? "" : data_file.substr(0, dot + 1)) + "PRE";
 }
 
-std::string WorkDirectory(const std::string& data_dir) {
-  std::string dir = data_dir;
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + frame::kStationsFolder + "/" + platform::StationId() + "/";
-}
-
-bool EnsureWorkDirectory(const std::string& data_dir) {
-  std::error_code ec;
-  const std::filesystem::path dir(platform::HostPath(WorkDirectory(data_dir)));
-  std::filesystem::create_directories(dir, ec);
-  return std::filesystem::is_directory(dir, ec);
-}
-
-std::string WorkIndexName(const frame::Frame& f, const std::string& data_dir) {
-  return WorkDirectory(data_dir) + "KEY." + f.CompanyCode;
-}
-
 std::string SortedKeyFileName(const frame::Frame& f, const std::string& data_dir) {
-  return WorkDirectory(data_dir) + "IDXSORT." + f.CompanyCode;
+  return frame::StationDirectory(data_dir) + "IDXSORT." + f.CompanyCode;
 }
 
 std::string PurgeFileName(const frame::Frame& f, const std::string& data_dir) {
-  return WorkDirectory(data_dir) + "QRXPURGE." + f.CompanyCode;
+  return frame::StationDirectory(data_dir) + "QRXPURGE." + f.CompanyCode;
 }
 
 bool IsWorkFileName(const frame::Frame& f, const std::string& name) {
@@ -124,6 +114,26 @@ void KillFileWithRetry(frame::Frame& f, const std::string& name) {
     if (error == 0 || error == ENOENT || error == ENOTDIR) return;
   }
   platform::io::RaiseFileError(error, "cannot delete", name);
+}
+
+bool OpenAndClose(frame::Frame& f, const std::string& name, int control2) {
+  const int saved_control1 = f.data.control1, saved_control2 = f.data.control2;
+  f.data.file_name = name;
+  f.data.control1 = 0;
+  f.data.control2 = control2;
+  f.data.op = platform::kOpOpen;
+  bool done = false;
+  try {
+    if (frame::CallDataManager(f) == platform::kStatusOk) {
+      f.data.op = platform::kOpClose;
+      frame::CallDataManager(f);
+      done = true;
+    }
+  } catch (const platform::ProgramError&) {
+  }
+  f.data.control1 = saved_control1;
+  f.data.control2 = saved_control2;
+  return done;
 }
 
 void NetworkFileCall(frame::Frame& f, const std::string& data_dir, const std::string& name) {

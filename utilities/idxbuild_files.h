@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "platform/index/key_slot.h"
 
 namespace utilities::idxbuild {
 
@@ -32,17 +33,19 @@ struct ReindexFileNames {
   bool InDataPath() const { return !data_dir.empty(); }
 };
 
+// A slot's data file name without the "*" that puts the file in the current
+// directory, and whether it has one.
+std::string PlainDataFileName(const platform::index::KeySlot& slot);
+bool InCurrentDirectory(const platform::index::KeySlot& slot);
+
 // The data file name up to (not including) its first "." + ".IDX".
 std::string IndexFileNameOf(const std::string& data_file);
 // The data file name up to and including its first "." + "PRE" (JOB.PRE;
 // "PRE" for a name without ".").
 std::string PreFileNameOf(const std::string& data_file);
 
-// The station's work directory in a data file's directory, and the work
-// files in it.
-std::string WorkDirectory(const std::string& data_dir);
-bool EnsureWorkDirectory(const std::string& data_dir);
-std::string WorkIndexName(const frame::Frame& f, const std::string& data_dir);     // "KEY." + co
+// The work files in the station's directory of a data file's directory
+// (frame::StationDirectory).
 std::string SortedKeyFileName(const frame::Frame& f, const std::string& data_dir); // "IDXSORT." + co
 std::string PurgeFileName(const frame::Frame& f, const std::string& data_dir);     // "QRXPURGE." + co
 // Whether a name (no directory) is one of this company's rebuild work files.
@@ -66,6 +69,12 @@ void ShowStatusLine(frame::Frame& f, std::string_view text);
 // other failure is tried again at once, the fifth in a row is the file
 // error of the last one.
 void KillFileWithRetry(frame::Frame& f, const std::string& name);
+
+// Opens the named file through the DataManager (second control word
+// control2) and closes it again: the open settles what a stopped writer or
+// rebuild left. True when the open and the close succeed; a refusal or an
+// error of either is no fault here. The control words stay as they were.
+bool OpenAndClose(frame::Frame& f, const std::string& name, int control2 = 0);
 
 // On a network: the network file service on data_dir + name; a non-zero
 // status is program error 248. Off a network nothing happens.

@@ -7,6 +7,7 @@
 #include "frame/file_access.h"
 #include "frame/free_file_number.h"
 #include "frame/locks.h"
+#include "frame/station_files.h"
 #include "platform/console/keys.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/datamanager/pair_replacement.h"
@@ -36,8 +37,6 @@ constexpr int kIndexWorkFileNumber = 7;
 constexpr int kHoldWaitMs = 10000;
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
-std::string NameWithoutStar(const std::string& name) { return !name.empty() && name[0] == '*' ? name.substr(1) : name; }
-
 void Normal(frame::Frame& f, int row, int column, std::string_view text) {
   f.console->Write(row, column, text, frame::NormalPair(f).attr());
   f.console->Present();
@@ -58,7 +57,7 @@ class FileHold {
  public:
   FileHold(Reindex& r, const ReindexFileNames& names) {
     const std::string journal = platform::HostPath(names.data_dir + names.logical_name + ".JNL");
-    if (names.InDataPath() && dm::JournalPending(journal)) OpenAndClose(r, names);
+    if (names.InDataPath() && dm::JournalPending(journal)) OpenAndClose(r.frame, names.logical_name);
     if (!hold_.Acquire(platform::HostPath(names.DataPathName()), kHoldWaitMs)) {
       throw ReindexRefused(frame::kErrorLockFailed,
                            names.DataPathName() + " is in use by another workstation: its index is not rebuilt now.");
@@ -71,23 +70,6 @@ class FileHold {
   }
 
  private:
-  static void OpenAndClose(Reindex& r, const ReindexFileNames& names) {
-    frame::Frame& f = r.frame;
-    const int saved_control1 = f.data.control1, saved_control2 = f.data.control2;
-    f.data.file_name = names.logical_name;
-    f.data.control1 = f.data.control2 = 0;
-    f.data.op = platform::kOpOpen;
-    try {
-      if (frame::CallDataManager(f) == platform::kStatusOk) {
-        f.data.op = platform::kOpClose;
-        frame::CallDataManager(f);
-      }
-    } catch (const platform::ProgramError&) {
-    }
-    f.data.control1 = saved_control1;
-    f.data.control2 = saved_control2;
-  }
-
   dm::DirectHold hold_;
 };
 
@@ -101,23 +83,8 @@ bool CheckIndexOpens(Reindex& r, const ReindexFileNames& names) {
   platform::RowMessageService(*f.console, kCheckRow + 2, "Index file name      : " + names.IndexPathName(),
                               frame::NormalPair(f).attr());
   f.console->Present();
-  bool needs = false;
-  const int saved_control1 = f.data.control1, saved_control2 = f.data.control2;
-  f.data.file_name = names.data_file;
-  f.data.control1 = 0;
-  f.data.control2 = kIndexWorkFileNumber;
-  f.data.op = platform::kOpOpen;
-  try {
-    needs = frame::CallDataManager(f) != platform::kStatusOk;
-    if (!needs) {
-      f.data.op = platform::kOpClose;
-      frame::CallDataManager(f);
-    }
-  } catch (const platform::ProgramError&) {
-    needs = true;  // an error of the open counts as a failed open
-  }
-  f.data.control1 = saved_control1;
-  f.data.control2 = saved_control2;
+  // An error of the open counts as a failed open.
+  const bool needs = !OpenAndClose(f, names.data_file, kIndexWorkFileNumber);
   for (int row = 3; row <= 23; ++row) ClearRow(f, row);
   return needs || names.data_file == r.rebuilt_last;
 }
@@ -198,8 +165,9 @@ void RebuildHeldFile(Reindex& r, std::size_t slot, const ReindexFileNames& names
   const std::string data = platform::HostPath(names.DataPathName());
   const std::string index = platform::HostPath(names.IndexPathName());
   dm::SettlePairReplacement(data, index);  // what a rebuild stopped before left
-  if (!EnsureWorkDirectory(names.data_dir)) {
-    throw platform::ProgramError(platform::kErrorPathNotFound, "cannot make " + WorkDirectory(names.data_dir));
+  if (!frame::EnsureStationDirectory(names.data_dir)) {
+    throw platform::ProgramError(platform::kErrorPathNotFound,
+                                 "cannot make " + frame::StationDirectory(names.data_dir));
   }
   const std::uint64_t length = platform::io::File(data, platform::io::OpenMode::kRead).Size();
   const bool whole = length > 0 && length % static_cast<std::uint64_t>(names.record_length) == 0;
@@ -214,7 +182,7 @@ void RebuildHeldFile(Reindex& r, std::size_t slot, const ReindexFileNames& names
   request.index_file = index;
   request.key_slots = r.slots;
   request.main_slot = slot;
-  request.work_dir = platform::HostPath(WorkDirectory(names.data_dir));
+  request.work_dir = platform::HostPath(frame::StationDirectory(names.data_dir));
   request.company_code = f.CompanyCode;
   request.install = false;
   request.prepared = [&](std::uint32_t records) { ShowReindexFileScreen(f, names, records); };
@@ -277,7 +245,7 @@ void ReindexOneFile(Reindex& r, std::size_t slot, ReindexFileNames& names) {
 bool StopRequested(Reindex& r, std::size_t next_slot) {
   const std::optional<std::string> key = r.frame.console->PollKey();
   if (!key || *key != platform::keys::kEsc) return false;
-  return next_slot >= r.slots.size() || NameWithoutStar(r.slots[next_slot].data_file_name) != r.rebuilt_last;
+  return next_slot >= r.slots.size() || PlainDataFileName(r.slots[next_slot]) != r.rebuilt_last;
 }
 
 }  // namespace
@@ -285,9 +253,8 @@ bool StopRequested(Reindex& r, std::size_t next_slot) {
 ReindexFileNames SetIndexFileNames(const Reindex& r, std::size_t slot) {
   const ix::KeySlot& s = r.slots[slot];
   ReindexFileNames names;
-  const bool here = !s.data_file_name.empty() && s.data_file_name[0] == '*';
-  names.data_dir = here ? "" : r.frame.chain.DataPath;
-  names.data_file = NameWithoutStar(s.data_file_name);
+  names.data_dir = InCurrentDirectory(s) ? "" : r.frame.chain.DataPath;
+  names.data_file = PlainDataFileName(s);
   names.index_file = IndexFileNameOf(names.data_file);
   names.logical_name = names.data_file.substr(0, names.data_file.find('.'));
   names.description = s.description;
@@ -354,16 +321,14 @@ void ReindexFiles(Reindex& r) {
   frame::ScreenHeader(f);
   for (std::size_t i = 0; i < r.slots.size(); ++i) {
     const ix::KeySlot& slot = r.slots[i];
+    ReindexFileNames names = SetIndexFileNames(r, i);
     // Every listed file is opened once; one that is not there is made empty.
     // (The name service maps the name; the directory is the host's.)
-    const bool here = !slot.data_file_name.empty() && slot.data_file_name[0] == '*';
-    f.data.file_name = NameWithoutStar(slot.data_file_name);
+    f.data.file_name = names.data_file;
     std::string none;
     frame::MakeFileName(f, none);
-    const std::string full = (here ? "" : f.chain.DataPath) + f.data.file_name;
-    platform::RandomFile(full, slot.record_length, platform::RandomFile::Mode::kCreate).Close();
-
-    ReindexFileNames names = SetIndexFileNames(r, i);
+    platform::RandomFile(names.data_dir + f.data.file_name, slot.record_length, platform::RandomFile::Mode::kCreate)
+        .Close();
     ReindexOneFile(r, i, names);
     if (slot.IsMainSlot() && slot.continuation_count < 0) i += static_cast<std::size_t>(-slot.continuation_count);
     if (StopRequested(r, i + 1)) break;

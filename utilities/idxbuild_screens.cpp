@@ -14,6 +14,7 @@
 #include "platform/editing/key_input.h"
 #include "platform/runtime/screen_services.h"
 #include "platform/text/text.h"
+#include "utilities/idxbuild_files.h"
 
 namespace utilities::idxbuild {
 namespace {
@@ -43,14 +44,8 @@ void Print(frame::Frame& f, int row, std::string_view text) {
 
 bool MethodFourOffered(const frame::Frame& f) { return f.chain.SortDataFile == kDefaultControlFile; }
 
-// The slot's data file name without its "*".
-std::string PlainName(const ix::KeySlot& slot) {
-  const std::string& n = slot.data_file_name;
-  return !n.empty() && n[0] == '*' ? n.substr(1) : n;
-}
-
 // The name as the grid shows it.
-std::string NameOf(const ix::KeySlot& slot) { return PlainName(slot).substr(0, kGridNameWidth); }
+std::string NameOf(const ix::KeySlot& slot) { return PlainDataFileName(slot).substr(0, kGridNameWidth); }
 
 // ----- the selection grid ----------------------------------------------------
 
@@ -346,12 +341,12 @@ void FileSelectionScreen(Reindex& r) {
 void LinkDuplicateNames(ix::KeySlotTable& slots) {
   std::map<std::string, std::pair<bool, bool>> marks;  // name -> reindex, purge
   for (const ix::KeySlot& s : slots) {
-    auto& m = marks[PlainName(s)];
+    auto& m = marks[PlainDataFileName(s)];
     m.first = m.first || s.reindex_mark;
     m.second = m.second || s.purge_mark;
   }
   for (ix::KeySlot& s : slots) {
-    const auto& m = marks[PlainName(s)];
+    const auto& m = marks[PlainDataFileName(s)];
     s.reindex_mark = s.reindex_mark || m.first;
     s.purge_mark = s.purge_mark || m.second;
   }

@@ -12,7 +12,6 @@
 #include "platform/datamanager/data_manager.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
-#include "platform/program_error.h"
 
 namespace utilities::jobpurge {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/text.h"
+
 namespace utilities::recsort {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The field's bytes from `start` into out, blanks past the record's end.
 void TakeField(std::string_view record, long start, int length, char* out) {
@@ -15,7 +15,9 @@ void TakeField(std::string_view record, long start, int length, char* out) {
   std::memset(out + bytes.size(), ' ', static_cast<std::size_t>(length) - bytes.size());
 }
 
-void UpperCase(char* bytes, int length) { std::transform(bytes, bytes + length, bytes, Upper); }
+void UpperCase(char* bytes, int length) {
+  std::transform(bytes, bytes + length, bytes, [](char c) { return platform::text::UpperAscii(c); });
+}
 
 bool BeginsWith(const char* bytes, int length, std::string_view prefix) {
   return length >= static_cast<int>(prefix.size()) && std::memcmp(bytes, prefix.data(), prefix.size()) == 0;

@@ -12,7 +12,6 @@
 #include "frame/frame.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
-#include "platform/program_error.h"
 #include "utilities/recsort_selection.h"
 
 namespace utilities::recsort {

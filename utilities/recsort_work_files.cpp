@@ -9,7 +9,6 @@
 #include "platform/files/dos_path.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
-#include "platform/program_error.h"
 
 namespace utilities::recsort {
 namespace {

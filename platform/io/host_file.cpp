@@ -24,8 +24,8 @@ int Flags(OpenMode mode) {
   return O_RDONLY;
 }
 
-// The mode a file replacing `target` gets: the target's, else what a plain
-// create gives under the current umask.
+}  // namespace
+
 mode_t ReplacementMode(const std::string& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
@@ -33,8 +33,6 @@ mode_t ReplacementMode(const std::string& target) {
   ::umask(mask);
   return 0666 & ~mask;
 }
-
-}  // namespace
 
 void Fd::Reset() {
   if (fd_ >= 0) ::close(fd_);

@@ -82,6 +82,9 @@ int Remove(const std::string& path);
 // starting "." + its name), with the mode `target` has (or a new file's
 // mode when it does not exist); its path in temp_path.
 int CreateBeside(const std::string& target, std::string& temp_path, Fd& out);
+// The mode a file replacing `target` gets: the target's, else what a plain
+// create gives under the current umask.
+mode_t ReplacementMode(const std::string& target);
 
 bool IsDirectory(int fd);
 // Whether path names a directory itself (a link to one is not followed).
