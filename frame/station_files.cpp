@@ -37,7 +37,7 @@ std::string ReportFileName(const Frame& f) {
 }
 
 bool NamesFileInDataDirectory(const Frame& f, std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  if (platform::BadFileName(name)) return false;
   std::string dir = platform::HostPath(f.chain.DataPath);
   if (dir.empty()) dir = ".";
   const std::string path = platform::HostPath(f.chain.DataPath + std::string(name));
