@@ -15,4 +15,13 @@ int FreeFileNumber(Frame& f, int first_to_try) {
 
 void ReleaseFileNumber(Frame& f, int number) { f.file_numbers.Release(number); }
 
+void ReleaseOpenFile(Frame& f, int& file_number) {
+  if (file_number <= 0) return;
+  if (file_number < static_cast<int>(f.chain.OpenFileFlags.size())) {
+    f.chain.OpenFileFlags[static_cast<std::size_t>(file_number)] = 0;
+  }
+  ReleaseFileNumber(f, file_number);
+  file_number = 0;
+}
+
 }  // namespace frame

@@ -97,13 +97,17 @@ int RefuseStart(Frame& f, const ProgramHooks& hooks, int number) {
 
 }  // namespace
 
-void SetToday(Frame& f) {
+std::string SystemDateText(Frame& f) {
   const std::time_t t = std::chrono::system_clock::to_time_t(f.console->Now());
   std::tm tm{};
   localtime_r(&t, &tm);
   char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &tm);  // the system date text
-  const std::string date = text;
+  std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
+  return text;
+}
+
+void SetToday(Frame& f) {
+  const std::string date = SystemDateText(f);
   f.today_month = date.substr(0, 2);
   f.today_day = date.substr(3, 2);
   f.today_year = date.substr(8, 2);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "frame/frame.h"
 #include "platform/program_error.h"
@@ -69,5 +70,7 @@ void ApplySuiteConfig(Frame& f);
 
 // Today's month, day and year (two digits each) from the console clock.
 void SetToday(Frame& f);
+// Today from the console clock as the system writes its date: MM-DD-YYYY.
+std::string SystemDateText(Frame& f);
 
 }  // namespace frame

@@ -40,12 +40,9 @@ void NetCapture(frame::Frame& f, int function) {
   else if (function == kCaptureEnd) cap::EndCapture(platform::HostPath(frame::StationDirectory(f)));
 }
 
-void SetNetWareCaptureFlags(frame::Frame& f, int printer, int copies, int form, std::string banner_name,
+void SetNetWareCaptureFlags(frame::Frame& f, int printer, int copies, int form, const std::string& banner_name,
                             int tab_size, int function, int port_number, int flush_count, int flush_flag) {
-  if (function == 0) {
-    banner_name.assign(cap::kCaptureFlagsLength, '\0');
-    return;
-  }
+  if (function == 0) return;
   cap::SetCaptureFlags(StationDirectory(f),
                        CaptureFlagsBlock(printer, copies, form, banner_name, tab_size, port_number, flush_count,
                                          flush_flag));

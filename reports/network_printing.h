@@ -23,9 +23,9 @@ std::string CaptureFlagsBlock(int printer, int copies, int form, const std::stri
 // The capture service of this station: kCaptureStart or kCaptureEnd.
 void NetCapture(frame::Frame& f, int function);
 
-// Function 1 sets the capture's flags from the block; function 0 only
-// empties the banner name and makes no call.
-void SetNetWareCaptureFlags(frame::Frame& f, int printer, int copies, int form, std::string banner_name,
+// Function 1 sets the capture's flags from the block; function 0 makes no
+// call and changes nothing.
+void SetNetWareCaptureFlags(frame::Frame& f, int printer, int copies, int form, const std::string& banner_name,
                             int tab_size, int function, int port_number, int flush_count, int flush_flag);
 
 // The hand-over to network printer `printer` (the device digit): the

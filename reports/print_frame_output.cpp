@@ -3,8 +3,6 @@
 #include "frame/free_file_number.h"
 #include "frame/station_files.h"
 #include "platform/files/dos_path.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "reports/printer_errors.h"
 
@@ -43,15 +41,6 @@ void LoadPrinterCodes(const frame::Frame& f, PrintFrameState& s) {
   s.report_end_copy = f.chain.ReportEndCodes;
 }
 
-void ReleaseOpenFile(frame::Frame& f, int& file_number) {
-  if (file_number <= 0) return;
-  if (file_number < static_cast<int>(f.chain.OpenFileFlags.size())) {
-    f.chain.OpenFileFlags[static_cast<std::size_t>(file_number)] = 0;
-  }
-  frame::ReleaseFileNumber(f, file_number);
-  file_number = 0;
-}
-
 void CloseReportOutput(frame::Frame& f, PrintFrameState& s) {
   if (s.exiting) {
     try {
@@ -68,12 +57,12 @@ void CloseReportOutput(frame::Frame& f, PrintFrameState& s) {
       throw;
     }
   }
-  ReleaseOpenFile(f, s.output_file_number);
+  frame::ReleaseOpenFile(f, s.output_file_number);
 }
 
 void DropReportOutput(frame::Frame& f, PrintFrameState& s) {
   s.output.Abandon();
-  ReleaseOpenFile(f, s.output_file_number);
+  frame::ReleaseOpenFile(f, s.output_file_number);
 }
 
 }  // namespace reports

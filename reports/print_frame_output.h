@@ -41,8 +41,4 @@ void CloseReportOutput(frame::Frame& f, PrintFrameState& s);
 // its file number: for the exits that close every file.
 void DropReportOutput(frame::Frame& f, PrintFrameState& s);
 
-// Sets the OpenFileFlags element of a file number (those outside 0 to 53
-// have none) to 0 and gives the number back.
-void ReleaseOpenFile(frame::Frame& f, int& file_number);
-
 }  // namespace reports

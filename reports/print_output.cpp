@@ -7,9 +7,8 @@
 #include <system_error>
 
 #include "platform/files/dos_path.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/files/file_ops.h"
+#include "platform/io/file_errors.h"
 #include "platform/printer.h"
 #include "platform/program_error.h"
 

@@ -20,8 +20,6 @@ using frame::records::PrinterRecord;
 
 constexpr int kPrinterKeyLength = 15;
 
-bool IsScreenDevice(const std::string& device) { return device == "S" || device == "D"; }
-
 void ClearMessageLines(frame::Frame& f) {
   f.console->Fill(24, 1, 2, platform::kScreenCols, ' ', frame::NormalPair(f).attr());
 }
@@ -41,6 +39,8 @@ int SendOnce(frame::Frame& f, const std::string& bytes) {
 }
 
 }  // namespace
+
+bool IsScreenDevice(const std::string& device) { return device == "S" || device == "D"; }
 
 int OpenPrinterFile(frame::Frame& f, frame::DataFile& printers) {
   return frame::AccessFile(f, printers, frame::kPrinterFileRule);
@@ -78,9 +78,6 @@ std::string CodeBytes(const std::string& s) {
 }
 
 void BuildPrinterCodes(frame::ChainArea& chain, const SavedPrinterCodes& saved) {
-  chain.FormFeedCodes.clear();
-  chain.PageStartCodes.clear();
-  chain.ReportEndCodes.clear();
   chain.FormFeedCodes = CodeBytes(saved.a);
   chain.ReportEndCodes = CodeBytes(saved.b);
   chain.PageStartCodes = CodeBytes(saved.c);

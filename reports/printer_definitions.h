@@ -24,6 +24,10 @@ struct SavedPrinterCodes {
   std::string a, b, c;  // code strings of the printer looked up last ("" before any)
 };
 
+// The devices "S" (the screen) and "D" (the screen and a disk file): no
+// printer is used.
+bool IsScreenDevice(const std::string& device);
+
 // XQPRNTRS with f.data.op as it stands (0 open, 1 close, 5 get equal, 6
 // next, 12 first); binds the printer record layout after an open.
 int OpenPrinterFile(frame::Frame& f, frame::DataFile& printers);

@@ -127,7 +127,7 @@ std::string ReadDefinitionFile(frame::Frame& f, const std::string& name) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(platform::HostPath(name), ec);
   if (!ec && size > kMaxDefinitionBytes) Raise(f, name, DefinitionFault{kErrorBadDefinition, 1, "the file is too large"});
-  const int number = frame::FreeFileNumber(f, 1);
+  int number = frame::FreeFileNumber(f, 1);
   std::string text;
   try {
     text = platform::ReadWholeFile(name);
@@ -136,9 +136,7 @@ std::string ReadDefinitionFile(frame::Frame& f, const std::string& name) {
     f.data.file_name = name;
     throw;
   }
-  frame::ReleaseFileNumber(f, number);
-  if (number >= 0 && number < static_cast<int>(f.chain.OpenFileFlags.size()))
-    f.chain.OpenFileFlags[static_cast<std::size_t>(number)] = 0;
+  frame::ReleaseOpenFile(f, number);
   return text;
 }
 

@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "forms/editor_screen.h"
 #include "forms/record_editor.h"
+#include "frame/program_startup.h"
 #include "frame/runtime_bridge.h"
 #include "frame/station_files.h"
 #include "frame/suite_config.h"
 #include "platform/editing/field_checks.h"
 #include "platform/editing/line_input.h"
 #include "platform/files/dos_path.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/runtime/screen_services.h"
@@ -40,19 +38,8 @@ const char* const kFormTexts[] = {"Plain paper for an 80 column report.", "Plain
                                   "Customer Invoices.", "Checks.", "Federal Form 1099."};
 
 bool IsNetworkDevice(const std::string& d) { return d.size() == 1 && d[0] >= '0' && d[0] <= '4'; }
-bool IsScreenDevice(const std::string& d) { return d == "S" || d == "D"; }
 
 int NetworkFlag(const frame::Frame& f) { return sc::NetworkFlag(f.chain.SuiteConfig); }
-
-// Today as the system writes it: MM-DD-YYYY.
-std::string TodayText(frame::Frame& f) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(f.console->Now());
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
-  return text;
-}
 
 // The list program's definition: its name (letters and digits only, so that
 // nothing else can steer the path) followed by ".DFN".
@@ -295,7 +282,7 @@ void ReportOptionsProgram::OnBeforeChange(EditorContext& ctx) {
   PlaceOptionsLine(ctx, options_line);
   ParseFieldLinks(ctx.fields(), codes, ctx.FieldCount);
   ParseSkipLists(ctx.fields(), codes, ctx.FieldCount);
-  ApplyDateDefaults(ctx.fields(), ctx.FieldCount, DateParts{f.today_month, f.today_day, f.today_year}, TodayText(f),
+  ApplyDateDefaults(ctx.fields(), ctx.FieldCount, DateParts{f.today_month, f.today_day, f.today_year}, frame::SystemDateText(f),
                     f.chain.PeriodDate);
   for (int i = 1; i <= ctx.FieldCount; ++i) ctx.SetFieldValue(i, ctx.field(i).Default);
   SetOptionDefaults(ctx);

@@ -20,10 +20,11 @@ void ShowReadingNotice(ReportWindow& w) {
   if (w.reading_notice) w.reading_notice();
 }
 
-// Reads lines into the window until it holds 161 or the file ends, keeping
-// nextPos after each line read. True when the end of the file was met.
-bool FillWindow(ReportWindow& w) {
-  while (w.lineCount() < kWindowLines) {
+// Reads lines onto the window's end until it holds `count` or the file
+// ends, keeping nextPos after each line read. True when the end of the file
+// was met.
+bool ReadLinesUpTo(ReportWindow& w, int count) {
+  while (w.lineCount() < count) {
     std::optional<std::string> line = ReadCleanLine(w);
     if (!line) return true;
     w.lines.push_back(CutToShown(std::move(*line)));
@@ -31,6 +32,9 @@ bool FillWindow(ReportWindow& w) {
   }
   return false;
 }
+
+// Reads lines into the window until it holds 161 or the file ends.
+bool FillWindow(ReportWindow& w) { return ReadLinesUpTo(w, kWindowLines); }
 
 }  // namespace
 
@@ -139,16 +143,7 @@ bool ReadNextLines(ReportWindow& w) {
   w.file->Seek(w.nextPos, w.firstLineNo + w.lineCount());
   ShowReadingNotice(w);
   const int before = w.lineCount();
-  bool end_met = false;
-  while (w.lineCount() - before < kReadAheadLines) {
-    std::optional<std::string> line = ReadCleanLine(w);
-    if (!line) {
-      end_met = true;
-      break;
-    }
-    w.lines.push_back(CutToShown(std::move(*line)));
-    w.nextPos = w.file->Position();
-  }
+  const bool end_met = ReadLinesUpTo(w, before + kReadAheadLines);
   if (end_met || w.file->AtEnd()) w.atFileEnd = true;
   const int n = w.lineCount() - before;
   if (n == 0) {

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-
 #include "platform/files/dos_path.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/program_error.h"
 #include "reports/report_window_scan.h"
 
@@ -60,6 +57,10 @@ void ReportLineFile::Seek(std::int64_t pos, std::int64_t line) {
     next_ = static_cast<std::size_t>(pos - buffer_start_);
     return;
   }
+  MoveStreamTo(pos);
+}
+
+void ReportLineFile::MoveStreamTo(std::int64_t pos) {
   std::clearerr(file_);
   if (pos < 0 || std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0)
     throw platform::ProgramError(platform::kErrorDeviceIo, "report file: cannot go to byte " + std::to_string(pos));
@@ -106,11 +107,7 @@ bool ReportLineFile::ReadLine(std::string& line) {
 bool ReportLineFile::SkipLine() { return TakeLine(nullptr); }
 
 void ReportLineFile::FillFrom(std::int64_t pos) {
-  std::clearerr(file_);
-  if (std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0)
-    throw platform::ProgramError(platform::kErrorDeviceIo, "report file: cannot go to byte " + std::to_string(pos));
-  buffer_start_ = pos;
-  next_ = 0;
+  MoveStreamTo(pos);
   held_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   failed_ = held_ == 0 && std::ferror(file_);
 }

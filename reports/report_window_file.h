@@ -105,6 +105,9 @@ class ReportLineFile {
 
  private:
   bool Refill();
+  // The stream at `pos` with the buffer empty there; a ProgramError (device
+  // I/O) when the file call fails.
+  void MoveStreamTo(std::int64_t pos);
   // Reads the buffer full from `pos` on.
   void FillFrom(std::int64_t pos);
   // The start offsets of the file's last `keep` lines (oldest first), read

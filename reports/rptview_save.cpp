@@ -8,10 +8,9 @@
 #include "frame/console_helpers.h"
 #include "platform/editing/line_input.h"
 #include "platform/files/dos_path.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/file_ops.h"
+#include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 #include "reports/rptview_screen.h"
 

@@ -97,19 +97,18 @@ const std::vector<std::string>& SecondHelpBlock() {
   return block;
 }
 
+std::string HeadingRowText(const ViewerState& v, const std::string& line) {
+  return Padded(Sub(line, static_cast<std::size_t>(v.column - 1), kRowWidth), kRowWidth);
+}
+
 std::string ReportRowText(const ViewerState& v, const std::string& line) {
-  const std::size_t from = static_cast<std::size_t>(v.column - 1);
-  if (!v.splitView) return Padded(Sub(line, from, kRowWidth), kRowWidth);
-  std::string row = Padded(Sub(line, from, kSplitLeftWidth), kSplitLeftWidth);
+  if (!v.splitView) return HeadingRowText(v, line);
+  std::string row = Padded(Sub(line, static_cast<std::size_t>(v.column - 1), kSplitLeftWidth), kSplitLeftWidth);
   row += ' ';
   row += kSplitBar;
   row += ' ';
   row += Sub(line, kSplitRightFrom, kSplitRightWidth);
   return Padded(std::move(row), kRowWidth);
-}
-
-std::string HeadingRowText(const ViewerState& v, const std::string& line) {
-  return Padded(Sub(line, static_cast<std::size_t>(v.column - 1), kRowWidth), kRowWidth);
 }
 
 void DrawReportRow(frame::Frame& f, const ViewerState& v, const ReportWindow& w, int row) {

@@ -5,9 +5,8 @@
 #include "frame/program_startup.h"
 #include "frame/runtime_bridge.h"
 #include "frame/station_files.h"
-#include "platform/io/file_errors.h"
-#include "platform/program_error.h"
 #include "platform/files/file_ops.h"
+#include "platform/io/file_errors.h"
 #include "platform/program_error.h"
 #include "reports/print_frame_output.h"
 #include "reports/print_operator_keys.h"
@@ -24,7 +23,7 @@ void SwitchTo(frame::Frame& f, const std::string& name) {
 
 void CloseInput(frame::Frame& f, ReportPrint& p) {
   p.input.Close();
-  ReleaseOpenFile(f, p.input_file_number);
+  frame::ReleaseOpenFile(f, p.input_file_number);
 }
 
 void DeleteReport(const ReportPrint& p) {
