@@ -42,11 +42,8 @@ void Close(frame::Frame& f, SortedKeyReader& r) {
   if (!r.IsOpen()) return;
   r.key_file = {};
   r.data_file = {};
-  for (const int number : {r.key_file_number, r.data_file_number}) {
-    MarkOpen(f, number, 0);
-    frame::ReleaseFileNumber(f, number);
-  }
-  r.key_file_number = r.data_file_number = 0;
+  frame::ReleaseOpenFile(f, r.key_file_number);
+  frame::ReleaseOpenFile(f, r.data_file_number);
 }
 
 void Open(frame::Frame& f, SortedKeyReader& r) {

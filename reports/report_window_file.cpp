@@ -44,7 +44,7 @@ ReportLineFile::~ReportLineFile() {
 }
 
 std::unique_ptr<ReportLineFile> ReportLineFile::Open(std::string_view dos_name) {
-  if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) return nullptr;
+  if (platform::BadFileName(dos_name)) return nullptr;
   std::FILE* file = std::fopen(platform::HostPath(dos_name).c_str(), "rb");
   if (!file) return nullptr;
   return std::make_unique<ReportLineFile>(file);

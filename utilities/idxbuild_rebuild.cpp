@@ -131,8 +131,8 @@ std::string WriteReplacementData(Reindex& r, const ReindexFileNames& names, bool
   const std::string data = platform::HostPath(names.DataPathName());
   const std::string target = PurgeFileName(f, names.data_dir);
   KillFileWithRetry(f, target);
-  const int data_number = frame::FreeFileNumber(f, 1);
-  const int purge_number = frame::FreeFileNumber(f, 1);
+  int data_number = frame::FreeFileNumber(f, 1);
+  int purge_number = frame::FreeFileNumber(f, 1);
   const std::uint64_t length = platform::io::File(data, platform::io::OpenMode::kRead).Size();
   if (purge) {
     ShowReindexFileScreen(f, names, ix::DataRecordCount(length, names.record_length));
@@ -145,10 +145,8 @@ std::string WriteReplacementData(Reindex& r, const ReindexFileNames& names, bool
     KillFileWithRetry(f, target);
     throw;
   }
-  for (int number : {data_number, purge_number}) {
-    if (number >= 0 && number < static_cast<int>(f.chain.OpenFileFlags.size())) f.chain.OpenFileFlags[number] = 0;
-    frame::ReleaseFileNumber(f, number);
-  }
+  frame::ReleaseOpenFile(f, data_number);
+  frame::ReleaseOpenFile(f, purge_number);
   if (purge) ClearRow(f, kWorkRow);
   if (const std::string note = TailNote(names, copy); !note.empty()) Normal(f, kNoteRow, 1, note);
   if (copy.dropped == 0 && copy.tail == NewDataFile::Tail::kWhole && !copy.made_empty_record) {

@@ -129,10 +129,7 @@ void StationRegistry::Close(frame::Frame& f) {
   if (!IsOpen()) return;
   file_.Close();  // also ends the ownership of the slot
   owned_ = 0;
-  frame::ReleaseFileNumber(f, file_number_);
-  if (file_number_ >= 0 && file_number_ < static_cast<int>(f.chain.OpenFileFlags.size()))
-    f.chain.OpenFileFlags[static_cast<std::size_t>(file_number_)] = 0;
-  file_number_ = 0;
+  frame::ReleaseOpenFile(f, file_number_);
 }
 
 void StationRegistry::Create(frame::Frame& f) {
