@@ -69,7 +69,8 @@ void PretendARebootSince(const std::string& journal_path) {
   std::string journal = suite_testing::ReadFile(journal_path);
   JournalHeader header;
   if (!DecodeJournalHeader(journal, header)) return;
-  header.boot[0] ^= 0xFF;
+  const BootId now = CurrentBootId();
+  for (std::size_t i = 0; i < header.boot.size(); ++i) header.boot[i] = static_cast<unsigned char>(~now[i]);
   journal.replace(0, kJournalHeaderSize, EncodeJournalHeader(header));
   suite_testing::WriteFile(journal_path, journal);
 }
