@@ -81,7 +81,8 @@ struct DataManager::Impl {
   bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead,
              bool wait_for_hold = true);
   void ProveCaches(OpenFile& f);
-  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
+  int LockWait(bool wait_for_hold) const;
+  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms, bool& index_replaced);
   void CheckSameLayout(OpenFile& f);
   static std::string LayoutBytes(const unsigned char* header);
 
@@ -148,12 +149,13 @@ struct DataManager::Impl {
   void InspectJournal(OpenFile& f, JournalUse use);
   void Recover(OpenFile& f);
   void SettleJournal(OpenFile& f);
-  void MarkJournalSettled(OpenFile& f);
+  void MarkJournalSettled(OpenFile& f, int wait_ms);
   bool CatchUp(OpenFile& f, std::uint64_t target);
   bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);
 
   // Writes and their commit (write_ops.cpp).
-  void Commit(OpenFile& f);
+  bool Commit(OpenFile& f);
+  void LeaveForReplay(OpenFile& f, std::uint64_t before);
   void Insert(OpenFile& f, DataManagerCall& call);
   bool StoredUnchanged(OpenFile& f, DataManagerCall& call);
   void Update(OpenFile& f, DataManagerCall& call);

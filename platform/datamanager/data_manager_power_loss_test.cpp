@@ -29,16 +29,14 @@ using testing::Session;
 
 constexpr int kLength = 40;
 
+// A wide key, so that inserts and deletes split and merge blocks often; an
+// update changes only the payload (31-40), so that its journal record (the
+// header block and the data record) ends inside the first sector.
 ix::XqidxDescription PowerEntry() {
-  ix::XqidxDescription d;
-  d.name = "POWER";
-  d.record_length = kLength;
-  d.description = "power";
-  // A wide key, so that inserts and deletes split and merge blocks often;
-  // an update changes only the payload (31-40), so that its journal record
-  // (the header block and the data record) ends inside the first sector.
-  d.keys = {ix::SegmentList{{1, 28}}, ix::SegmentList{{29, 2}}};
-  return d;
+  return {.name = "POWER",
+          .record_length = kLength,
+          .description = "power",
+          .keys = {ix::SegmentList{{1, 28}}, ix::SegmentList{{29, 2}}}};
 }
 
 using Contents = std::map<std::string, std::string>;  // code -> payload

@@ -269,7 +269,7 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
     const std::uint64_t counter = CounterOf(h);
     if (counter != f.durable_counter) SyncPair(f, counter);
     if (OpenJournal(f, false)) Truncate(f.jnl.get(), 0);
-    MarkJournalSettled(f);
+    MarkJournalSettled(f, LockWait(false));
   } catch (const ProgramError&) {
   }
 }
@@ -278,10 +278,11 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
 // record is pending (journal end 0), so that the next write starts the
 // journal again without syncing the pair first. Nothing else in the header
 // changes; readers' caches take it as it is (ProveCaches).
-void DataManager::Impl::MarkJournalSettled(OpenFile& f) {
+void DataManager::Impl::MarkJournalSettled(OpenFile& f, int wait_ms) {
+  // Reads that do not end leave the journal as it is (this is tidiness).
+  if (!LockFilesForChange(f.dat.get(), wait_ms)) return;
   Block header = f.store.ReadLiveHeader();
   StoreU32(header.data() + kHeaderJournalEnd, 0);
-  LockFilesForChange(f.dat.get());
   WriteAt(f.idx.get(), header.data() + kHeaderJournalEnd, 4, kHeaderJournalEnd);
   UnlockFilesForChange(f.dat.get());
   f.store.Install(1, header.data());

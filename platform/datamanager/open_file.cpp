@@ -264,7 +264,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
       }
     }
   } release{dat.get()};
-  LockFilesForChange(dat.get());
+  if (!LockFilesForChange(dat.get(), options.hold_wait_ms)) return kStatusFileHeld;
   // A journal of the old file is no journal of the new one (it names the
   // old index besides).
   if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) Truncate(jnl.get(), 0);

@@ -24,9 +24,9 @@ namespace ix = platform::index;
 bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use,
                               bool wait_for_hold) {
   const bool check_hold = holds.count(f.name) == 0;
-  const int hold_wait_ms = wait_for_hold ? options.hold_wait_ms : 0;
+  const int wait_ms = LockWait(wait_for_hold);
   auto take = [&](LockMode m) {
-    if (!AcquireAccess(f.dat.get(), m, check_hold, hold_wait_ms)) {
+    if (!AcquireAccess(f.dat.get(), m, check_hold, wait_ms)) {
       status = kStatusFileHeld;
       return false;
     }
@@ -34,12 +34,17 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     return true;
   };
   if (!take(mode)) return false;
+  if (mode == LockMode::kShared) Fault("read locked");
   f.not_holder = check_hold;
   // On a network file system the journal is opened afresh under the lock,
   // so that this host sees what other hosts wrote to it.
   if (f.signal.network()) f.jnl = Fd();
   for (int replays = 0;; ++replays) {
-    const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
+    bool index_replaced = false;
+    if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
+      status = kStatusFileHeld;
+      return false;
+    }
     ProveCaches(f);
     // A header that changed may come from another file's index, renamed
     // over this one or copied over it in place.
@@ -56,7 +61,11 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
       InspectJournal(f, use);  // another process may have recovered it meanwhile
     }
     if (f.journal_replay) {
-      LockFilesForChange(f.dat.get());
+      // Readers that do not end keep the replay off, and the file is busy.
+      if (!LockFilesForChange(f.dat.get(), wait_ms)) {
+        status = kStatusFileHeld;
+        return false;
+      }
       Recover(f);
       UnlockFilesForChange(f.dat.get());
     }
@@ -104,10 +113,20 @@ void DataManager::Impl::ProveCaches(OpenFile& f) {
   f.store.Reload(live);
 }
 
+// How long an operation waits for a lock: a hold's wait, or a short one for
+// the tidying of a close, which never waits for a hold.
+int DataManager::Impl::LockWait(bool wait_for_hold) const {
+  constexpr int kCloseWaitMs = 100;
+  return wait_for_hold ? options.hold_wait_ms : std::min(options.hold_wait_ms, kCloseWaitMs);
+}
+
 // A data or index file replaced under its name (a purge, a rebuild) is
-// opened again; the lock moves to the new data file. True when the index
-// was replaced.
-bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
+// opened again; the lock moves to the new data file. index_replaced says
+// whether the index was replaced; false when the new data file's lock
+// could not be had within wait_ms.
+bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms,
+                                            bool& index_replaced) {
+  index_replaced = false;
   if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
     SettlePairReplacement(f.dat_path, f.idx_path);  // a rebuild stopped between its renames
     Fd fresh = OpenReadWrite(f.dat_path);
@@ -119,10 +138,9 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
     f.store.Drop();
     f.journal_counter = 1;
     f.durable_counter = 1;
-    if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms))
-      throw ProgramError(kErrorDataManagerIo, "replaced data file stays held");
+    if (!AcquireAccess(f.dat.get(), mode, check_hold, wait_ms)) return false;
   }
-  if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return false;
+  if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return true;
   Fd fresh = OpenReadWrite(f.idx_path);
   if (!fresh.valid()) ThrowIo("reopen index file", errno);
   f.idx = std::move(fresh);
@@ -133,6 +151,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   f.signal_valid = false;
   f.journal_counter = 1;
   f.durable_counter = 1;
+  index_replaced = true;
   return true;
 }
 

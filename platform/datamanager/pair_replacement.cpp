@@ -203,7 +203,10 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
   // The writer byte and the files locked for change: no reader or writer
   // meets the pair while it is settled.
   if (!fd.valid() || !AcquireAccess(fd.get(), LockMode::kWrite, check_hold, wait_ms)) return;
-  LockFilesForChange(fd.get());
+  if (!LockFilesForChange(fd.get(), wait_ms)) {
+    ReleaseAccess(fd.get());
+    return;
+  }
   try {
     SettlePairReplacement(dat_path, idx_path);
   } catch (...) {
