@@ -176,6 +176,18 @@ TEST_F(RptoptsRun, TextFieldsAreJustifiedOnlyWhenTheyHoldANumber) {
   }
 }
 
+// One screen: a field whose Page is 1 is shown and edited on it.
+TEST_F(RptoptsRun, OneScreenShowsAFieldOfPageOne) {
+  chain_.NextProgram = "TESTLIST";
+  WriteFile(suite_ + "/TESTLIST.DFN",
+            "One Screen\r\nCode: ____\r\n$$END\r\n1\r\n1,1,4,3,7,0,0,1,0,0\r\nABCD\r\n,,\r\nno sort\r\n$$\r\n");
+  const RunOutcome out = Run("<Dump>wxyz<Enter><F9>");
+  ASSERT_EQ(out.exit_status, 0) << Last(out);
+  ASSERT_GE(out.screens.size(), 1u);
+  EXPECT_EQ(out.Row(0, 3).substr(0, 10), "Code: ABCD");
+  EXPECT_EQ(out.chain.ReportAnswers, "WXYZS1  " + Blanks(15) + "N001");
+}
+
 TEST_F(RptoptsRun, DeviceAndCopiesRulesAndTheDiskSave) {
   Config(sc::kOutputCapabilityCode, 9);  // screen only
   chain_.DiskSaveMarks = "RE\xffPORT";
