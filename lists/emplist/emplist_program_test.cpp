@@ -252,5 +252,21 @@ TEST_F(EmplistRun, TwoStationsKeepTheirOwnReports) {
   EXPECT_EQ(EntryCount(ReportLines(kit_.ReportFile("WS2"))), 3);
 }
 
+// A station id that is not a plain name is refused at start, before the
+// screen: never replaced by the derived id (two stations would then share
+// one directory), never used as a directory name.
+TEST_F(EmplistRun, AnInvalidStationIdIsRefusedAtStart) {
+  Employees(2);
+  const std::string ids[] = {"../B", ".", std::string(60, 'A')};
+  for (const std::string& id : ids) {
+    const RunOutcome out = Run('S', "", {{"SUITE_STATION", id}});
+    EXPECT_EQ(out.exit_status, 2) << id;
+    EXPECT_TRUE(out.screens.empty()) << id;
+    EXPECT_EQ(kit_.Relayed(), "") << id;
+    EXPECT_FALSE(fs::exists(kit_.data() + "/STATIONS")) << id;
+    EXPECT_FALSE(fs::exists(kit_.data() + "/B")) << id;
+  }
+}
+
 }  // namespace
 }  // namespace lists::emplist
