@@ -3,6 +3,7 @@
 // tested here on its canonical list program.
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StagedExit{"NOSUCH", {}, 2, "suitemenu StartMode=2\n", 0},
                       // Neither can XQMMENU: the third ends the program.
                       StagedExit{"NOSUCH", {"suitemenu"}, 3, "", 1}));
+
+// An error in the middle of the pass (an index entry naming a record that
+// is gone) ends the run through the error exit, which leaves no partial
+// report in the station's directory.
+TEST_F(EmplistRun, AnErrorInThePassLeavesNoPartialReport) {
+  Employees(60);
+  {
+    std::fstream data(kit_.data() + "/EMPLOYEE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    data.seekp(50 * EmployeeRecord::kLength);
+    data << std::string(EmployeeRecord::kLength, '\0');
+  }
+  const RunOutcome out = Run('S', "<Await>x");
+  EXPECT_TRUE(out.Shown("Program error"));
+  EXPECT_EQ(kit_.Relayed(), "suitemenu StartMode=2\n");
+  const fs::path station = fs::path(kit_.ReportFilePath()).parent_path();
+  EXPECT_TRUE(fs::is_empty(station)) << fs::directory_iterator(station)->path();
+}
 
 TEST_F(EmplistRun, TwoStationsKeepTheirOwnReports) {
   Employees(2);
