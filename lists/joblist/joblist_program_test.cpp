@@ -266,6 +266,22 @@ INSTANTIATE_TEST_SUITE_P(Entries, JoblistPageEnd,
                          ::testing::Values(PageEndCase{4, false}, PageEndCase{5, true}),
                          [](const auto& info) { return "EntryAt" + std::to_string(48 + info.param.text_lines); });
 
+// A fixed rate that is not a plain number (a damaged record) prints as 0,
+// and a large one in plain digits: no "inf" and no exponent.
+TEST_F(JoblistRun, AFixedRateThatIsNoPlainNumberPrintsWithoutInfOrExponent) {
+  Job damaged{.key = "ACME0001", .status = "B", .executive = "001", .opened = "010126"};
+  damaged.charge = "F", damaged.rate = "9e9999";
+  Job large = damaged;
+  large.key = "ACME0002", large.rate = "1e20";
+  suite_testing::InsertRecords(kit_.data(), "JOB", {JobRecordOf(damaged), JobRecordOf(large)});
+  ASSERT_EQ(Run(JobAnswers{}).exit_status, 0);
+  std::vector<std::string> rates;
+  for (const std::string& line : ReportLines(kit_.ReportFile())) {
+    if (const auto at = line.find("fixed hourly rate of $"); at != std::string::npos) rates.push_back(line.substr(at + 22));
+  }
+  EXPECT_EQ(rates, (std::vector<std::string>{"0.00", "100000000000000000000.00"}));
+}
+
 struct NextCase {
   char device;
   const char* keys;
