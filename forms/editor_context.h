@@ -67,6 +67,10 @@ struct EditorContext {
   int SecondPassOption = 0;
   int AddHookOption = 0;
   int StartField = 0;
+  // Set by a program that justifies its text fields by a rule of its own
+  // once they are accepted (the report options): the value check then
+  // leaves ZeroFill and RightJustify of a text field to that program.
+  bool ProgramJustifiesText = false;
   // How often a write refused with status 80 on an unchanged stored record is
   // tried again before the conflict is reported to the operator.
   int ConflictRetryLimit = 3;

@@ -140,8 +140,9 @@ bool ValueAccepted(EditorContext& ctx) {
   int decimals = std::abs(f.Decimals);
   if (f.Decimals < 0) decimals = FloatingDecimals(ctx, decimals);
   if (ctx.EditLength == 0 || IsBlankText(ctx.EditText)) return true;
-  if (pe::ValueCheckService(type, ctx.EditText, decimals, ctx.EditLength, f.RightJustify != 0,
-                            ctx.field_length, f.ZeroFill != 0) != 0) return false;
+  const bool justify = !(type == pe::kTypeText && ctx.ProgramJustifiesText);
+  if (pe::ValueCheckService(type, ctx.EditText, decimals, ctx.EditLength, justify && f.RightJustify != 0,
+                            ctx.field_length, justify && f.ZeroFill != 0) != 0) return false;
   if (!f.ValidValues.empty() && !pe::IsValidListMember(f.ValidValues, ctx.EditText, f.Length)) return false;
   const std::string value = ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength));
   if (type == pe::kTypeText) {

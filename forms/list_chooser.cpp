@@ -42,10 +42,19 @@ struct Chooser {
 
   bool Selected(int i) const { return i >= 0 && i < static_cast<int>(a.selected.size()) && a.selected[static_cast<size_t>(i)] != 0; }
 
+  // The scroll mark of a list row: on the first row ↑ when the page does
+  // not start at item 1, on the last row ↓ when items follow the page, else
+  // a blank. An item drawn again keeps it.
+  char ScrollMark(int row) const {
+    if (row == a.first_row) return page_first > 1 ? '\x18' : ' ';
+    if (row == a.first_row + a.rows - 1) return page_first + a.rows - 1 < a.count ? '\x19' : ' ';
+    return ' ';
+  }
+
   void DrawItem(int i) {
     const int row = Row(i);
     const std::string text = ItemText(i);
-    con.Write(row, a.left + 1, "    ", attr_b);
+    con.Write(row, a.left + 1, std::string(1, ScrollMark(row)) + "   ", attr_b);
     if (multiple && !text.empty() && Selected(i))
       con.Write(row, a.left + 5, "+", attr_a);
     else
@@ -72,9 +81,7 @@ struct Chooser {
     const int p = a.selected.empty() ? 0 : a.selected[0];
     if (p > 0 && p < a.current && a.current <= p + a.rows - 1) page_first = p;
     if (!a.selected.empty()) a.selected[0] = 0;
-    for (int r = 0; r < a.rows; ++r) DrawItem(page_first + r);
-    con.Write(a.first_row + a.rows - 1, a.left + 1, page_first + a.rows - 1 < a.count ? "\x19" : " ", attr_b);
-    con.Write(a.first_row, a.left + 1, page_first > 1 ? "\x18" : " ", attr_b);
+    for (int r = 0; r < a.rows; ++r) DrawItem(page_first + r);  // each row with its scroll mark
     if (!a.selected.empty()) a.selected[0] = -page_first;
     page_last = std::min(page_first + a.rows - 1, a.count);
     pointer_item = 0;

@@ -91,6 +91,35 @@ TEST(ListChooser, DrawsPromptItemsPointerAndScrollMarks) {
   EXPECT_EQ(a.mode, 1);
 }
 
+// The scroll marks stand beside the first and last list rows (column 11)
+// whatever the pointer does: drawn on those rows, moved off them, or an
+// item drawn again there.
+TEST(ListChooser, ScrollMarksStayWhateverThePointerDoes) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* script;
+    const char* up;    // at (3, 11)
+    const char* down;  // at (5, 11)
+  } cases[] = {
+      {"pgdn: the pointer on the first row", 1, "<PgDn><Enter>", "\x18", "\x19"},
+      {"pgdn, then down off the first row", 1, "<PgDn><Down><Enter>", "\x18", "\x19"},
+      {"pgdn, then up to the last row", 1, "<PgDn><Up><Enter>", "\x18", "\x19"},
+      {"home after end", 1, "<End><Home><Enter>", " ", "\x19"},
+      {"the last page: no more below", 1, "<PgDn><PgDn><Enter>", "\x18", " "},
+      {"numbered", 4, "<PgDn><Up><Down><Enter>", "\x18", "\x19"},
+      {"several: items drawn again on both rows", 2, "<PgDn><Enter><Enter><Enter><Esc>", "\x18", "\x19"},
+  };
+  for (const auto& c : cases) {
+    auto console = testing::HeadlessConsole(c.script);
+    platform::editing::KeyInput input(*console);
+    ChooserArgs a = Args(c.mode, 8);
+    ChooseFromList(input, a, ChooserKeyHookNone);
+    EXPECT_EQ(console->TextAt(3, 11, 1), c.up) << c.name;
+    EXPECT_EQ(console->TextAt(5, 11, 1), c.down) << c.name;
+  }
+}
+
 TEST(ListChooser, NumberedLabelsAndPageMemory) {
   auto console = testing::HeadlessConsole("<Enter>");
   platform::editing::KeyInput input(*console);

@@ -534,6 +534,32 @@ TEST(RecordEditor, SingleRecordConflictKeepsTheValuesForANewAttempt) {
   EXPECT_EQ(run.Records()[0].substr(0, 24), TestRecord("AB", "Options").substr(0, 24));
 }
 
+// A one-page definition shows its fields whatever their Page says; a page
+// of 24 lines draws lines 1 to 22 on rows 3 to 24 and the rest on row 24
+// behind them, without a line feed.
+TEST(RecordEditor, OnePageShowsEveryFieldAndALongPageEndsOnRow24) {
+  std::string definition = "T\n";
+  for (int i = 1; i <= 24; ++i) definition += "L" + std::to_string(i) + "\n";
+  definition += "$$END\n2\n0,1,4,4,40,0,0,0,0,0\n\n,,\n1,1,4,5,40,0,0,0,0,0\n\n,,\n";
+  auto console = testing::HeadlessConsole("");
+  frame::Frame f;
+  testing::SetUpFrame(f, *console);
+  MemoryFile file(10, 1, 2);
+  TestProgram program(&file);
+  EditorContext ctx(f, program, definition);
+  ReadScreenDefinition(ctx);
+  ctx.SetFieldValue(1, "AAAA");
+  ctx.SetFieldValue(2, "BBBB");
+  ShowTemplatePage(ctx);
+  ShowPageFields(ctx);
+  EXPECT_EQ(console->TextAt(3, 1, 3), "L1 ");
+  EXPECT_EQ(console->TextAt(23, 1, 4), "L21 ");
+  EXPECT_EQ(console->TextAt(24, 1, 10), "L22L23L24 ");
+  EXPECT_EQ(console->TextAt(25, 1, 3), "   ");
+  EXPECT_EQ(console->TextAt(4, 40, 4), "AAAA");
+  EXPECT_EQ(console->TextAt(5, 40, 4), "BBBB");  // Page 1 of the one page
+}
+
 TEST(RecordEditor, BadDefinitionIsAProgramError) {
   auto console = testing::HeadlessConsole("");
   frame::Frame f;

@@ -29,7 +29,10 @@ bool ReadFieldRow(DefinitionReader& r, int number, int last_page, FieldDefinitio
   f.Page = v[0], f.Type = v[1], f.Length = v[2], f.Row = v[3], f.Column = v[4];
   f.Required = v[5], f.Decimals = v[6], f.UpperCase = v[7], f.ZeroFill = v[8], f.RightJustify = v[9];
   const std::string name = "field " + std::to_string(number) + ": ";
-  if (f.Page < 0 || f.Page > last_page) {
+  // With one page every field is shown whatever its Page says, and the
+  // editor never changes pages; with several it moves to the field's page,
+  // which must exist.
+  if (last_page > 0 && (f.Page < 0 || f.Page > last_page)) {
     error = At(r, name + "page " + std::to_string(f.Page) + " does not exist (last page " +
                       std::to_string(last_page) + ")");
     return false;
@@ -102,11 +105,6 @@ bool ParseScreenDefinition(std::string_view text, const DefinitionOptions& optio
     }
     if (static_cast<int>(line->size()) > kMaxTemplateLineLength) {
       error = At(r, "a template line is longer than 79 characters");
-      return false;
-    }
-    if (static_cast<int>(def.pages.back().size()) >= options.max_page_lines) {
-      error = At(r, "page " + std::to_string(def.pages.size() - 1) + " has more than " +
-                        std::to_string(options.max_page_lines) + " lines");
       return false;
     }
     def.pages.back().push_back(*line);

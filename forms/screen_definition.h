@@ -3,15 +3,16 @@
 // definition compiled in as that text, so the same reader serves definition
 // files read from disk. Since text may come from outside, what the program
 // cannot work with (more fields than its tables hold, a field on a page that
-// does not exist, a negative length, a row off the screen, valid values of
-// length 0, a missing item) is reported, never trusted; every other value is
-// taken as written: any field type, column or number of decimals.
+// does not exist when there are several, a negative length, a row off the
+// screen, valid values of length 0, a missing item) is reported, never
+// trusted; every other value is taken as written: any field type, column or
+// number of decimals, any page in a one-page definition, any number of
+// template lines (those beyond row 24 are drawn on row 24).
 //
 // The text, in order:
 //   the title line
 //   template lines, one per screen row from row 3; "$$EOS" ends a page, "$$END"
-//   the template; at most 22 lines a page (or the caller's limit), 79
-//   characters a line
+//   the template; at most 79 characters a line
 //   the field count (an item)
 //   per field: ten integer items (Page, Type, Length, Row, Column, Required,
 //   Decimals, UpperCase, ZeroFill, RightJustify), the Default as a line, then
@@ -33,7 +34,6 @@ using platform::editing::FieldTable;
 // A Default of these three bytes marks a field the program edits itself.
 inline const std::string kProgramEditedMarker = "\xfe\xfd\xfc";
 
-inline constexpr int kMaxPageLines = 22;
 inline constexpr int kMaxTemplateLineLength = 79;
 
 struct ScreenDefinition {
@@ -50,15 +50,15 @@ struct DefinitionOptions {
   // a date-part field; empty strings leave "??" as it stands.
   std::string today_month, today_day, today_year;
   bool day_first = false;  // exchange month and day columns
-  int max_page_lines = kMaxPageLines;  // report screens allow more
 };
 
 class DefinitionReader;
 
 // Reads one field row at the reader's place (the ten integer items, the
 // Default as a line, then Low, High and ValidValues as items) and checks
-// what the editor cannot work with: a page that does not exist, a negative
-// length, a row off the screen, valid values of length 0, a missing item.
+// what the editor cannot work with: a page that does not exist (only when
+// `last_page` is above 0), a negative length, a row off the screen, valid
+// values of length 0, a missing item.
 // False with a message naming the line. The caller applies PrepareField.
 bool ReadFieldRow(DefinitionReader& reader, int number, int last_page, FieldDefinition& field, std::string& error);
 

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (forms::ParseScreenDefinition(std::string_view(reinterpret_cast<const char*>(data), size), options, d, error)) {
     if (d.FieldCount > options.max_fields || static_cast<int>(d.fields.size()) != d.FieldCount + 1) std::abort();
     for (int i = 1; i <= d.FieldCount; ++i)
-      if (d.fields[i].Page < 0 || d.fields[i].Page > d.LastPage || d.fields[i].Length < 0) std::abort();
+      if ((d.LastPage > 0 && (d.fields[i].Page < 0 || d.fields[i].Page > d.LastPage)) || d.fields[i].Length < 0)
+        std::abort();
   }
   return 0;
 }

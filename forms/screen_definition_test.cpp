@@ -77,6 +77,8 @@ TEST(ScreenDefinition, FieldsThatTheEditorCanWorkWithAreTakenAsWritten) {
       {"type -7", "0,-7,4,3,9,0,0,0,0,0"},      {"length 0", "0,1,0,3,9,0,0,0,0,0"},
       {"decimals 9", "0,2,4,3,9,0,9,0,0,0"},    {"decimals -9", "0,2,4,3,9,0,-9,0,0,0"},
       {"past column 80", "0,1,10,3,75,0,0,0,0,0"}, {"column 0", "0,1,4,3,0,0,0,0,0,0"},
+      // One page: every field is shown whatever its Page says.
+      {"page 1 of one page", "1,1,4,3,9,0,0,0,0,0"},  {"page 7 of one page", "7,1,4,3,9,0,0,0,0,0"},
   };
   for (const auto& c : cases) {
     ScreenDefinition d;
@@ -86,6 +88,17 @@ TEST(ScreenDefinition, FieldsThatTheEditorCanWorkWithAreTakenAsWritten) {
     ASSERT_EQ(d.FieldCount, 1) << c.name;
     EXPECT_EQ(static_cast<int>(d.fields[1].Default.size()), d.fields[1].Length) << c.name;
   }
+}
+
+TEST(ScreenDefinition, APageMayHoldMoreLinesThanTheScreenShows) {
+  std::string text = "T\n";
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+  ScreenDefinition d;
+  std::string error;
+  ASSERT_TRUE(ParseScreenDefinition(text + "$$EOS\nsecond\n$$END\n0\n", {}, d, error)) << error;
+  ASSERT_EQ(d.pages.size(), 2u);
+  EXPECT_EQ(d.pages[0].size(), 30u);
+  EXPECT_EQ(d.pages[0].back(), "line 30");
 }
 
 TEST(ScreenDefinition, BadDefinitionsAreReported) {
@@ -101,18 +114,13 @@ TEST(ScreenDefinition, BadDefinitionsAreReported) {
       {"too many fields", "T\n$$END\n11\n", "not 0 to 10"},
       {"negative count", "T\n$$END\n-1\n", "not 0 to 10"},
       {"missing field", "T\n$$END\n2\n" + field, "field 2"},
-      {"page beyond the last", "T\n$$END\n1\n1,1,4,3,9,0,0,0,0,0\n\n,,\n", "page 1 does not exist"},
+      {"page beyond the last", "T\n$$EOS\n$$END\n1\n2,1,4,3,9,0,0,0,0,0\n\n,,\n", "page 2 does not exist"},
+      {"negative page", "T\n$$EOS\n$$END\n1\n-1,1,4,3,9,0,0,0,0,0\n\n,,\n", "page -1 does not exist"},
       {"negative length", "T\n$$END\n1\n0,1,-1,3,9,0,0,0,0,0\n\n,,\n", "length -1"},
       {"valid values of length 0", "T\n$$END\n1\n0,1,0,3,9,0,0,0,0,0\n\n,,AB\n", "length 0"},
       {"row 26", "T\n$$END\n1\n0,1,4,26,9,0,0,0,0,0\n\n,,\n", "row 26"},
       {"texts missing", "T\n$$END\n1\n0,1,4,3,9,0,0,0,0,0\n", "missing"},
       {"long line", "T\n" + std::string(80, 'x') + "\n$$END\n0\n", "79"},
-      {"long page", "T\n" + [] {
-         std::string s;
-         for (int i = 0; i < 23; ++i) s += "l\n";
-         return s;
-       }() + "$$END\n0\n",
-       "more than 22"},
   };
   for (const auto& c : cases) {
     DefinitionOptions o;

@@ -12,8 +12,10 @@ namespace frame {
 // 0.005 in single precision, used in double precision: 0.004999999888241291.
 inline constexpr double kMoneyRounding = static_cast<double>(0.005f);
 
-// Decimal digits of x (shortest form, up to 16 significant digits), "-" in
-// front when negative, no leading blank: NumberText(0) == "0", (-12) == "-12".
+// Decimal digits of x (shortest form, up to 16 significant digits, never
+// an exponent), "-" in front when negative, no leading blank: NumberText(0)
+// == "0", (-12) == "-12", (1e20) == "100000000000000000000". A value that
+// is not finite gives "0".
 std::string NumberText(double x);
 
 // TRUE (-1) when s holds blanks only (the empty text included), else FALSE (0).
@@ -26,7 +28,8 @@ std::string WholePartText(double x);
 std::string CentsText(double x);
 
 // "-" when x < 0, then whole part, ".", cents of |x|: MoneyText(12.345) ==
-// "12.34", MoneyText(-0.001) == "-0.00".
+// "12.34", MoneyText(-0.001) == "-0.00". A value that is not finite gives
+// "0.00".
 std::string MoneyText(double x);
 
 }  // namespace frame

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "frame/frame.h"
 
 namespace frame {
@@ -16,6 +19,27 @@ TEST(NumberText, WholeNumbersHaveNoLeadingBlank) {
   for (const Case& c : {Case{0, "0"}, Case{9999, "9999"}, Case{-12, "-12"}, Case{-0.0, "0"},
                         Case{1234567890123456.0, "1234567890123456"}, Case{65535, "65535"}}) {
     EXPECT_EQ(NumberText(c.x), c.text) << c.x;
+  }
+}
+
+// No text shows "inf", "nan" or an exponent: a value that is not finite is
+// 0, a finite one is written out in plain digits.
+TEST(NumberText, NoInfinityNoExponent) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case { double x; std::string number, money; };
+  const Case cases[] = {
+      {inf, "0", "0.00"},
+      {-inf, "0", "0.00"},
+      {nan, "0", "0.00"},
+      {1e16, "10000000000000000", "10000000000000000.00"},
+      {-1.5e20, "-150000000000000000000", "-150000000000000000000.00"},
+      {1e300, "1" + std::string(300, '0'), "1" + std::string(300, '0') + ".00"},
+      {1.5e-7, "0.00000015", "0.00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText(c.x), c.number) << c.x;
+    EXPECT_EQ(MoneyText(c.x), c.money) << c.x;
   }
 }
 

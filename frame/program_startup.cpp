@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "frame/console_helpers.h"
@@ -9,6 +10,7 @@
 #include "frame/suite_config.h"
 #include "platform/console/keys.h"
 #include "platform/program_error.h"
+#include "platform/station/station_id.h"
 #include "platform/text/text.h"
 
 namespace frame {
@@ -152,6 +154,12 @@ void ResetDataManager(Frame& f) {
 }
 
 int RunProgram(Frame& f, const ProgramHooks& hooks) {
+  // A setting that names the station badly is refused before the console
+  // is taken, as a bad console setting is.
+  if (const std::string problem = platform::StationSettingProblem(); !problem.empty()) {
+    std::cerr << problem << "\n";
+    return kExitUnusableSetting;
+  }
   if (!f.console) {
     f.owned_console = platform::Console::FromEnvironment();
     f.console = f.owned_console.get();

@@ -9,6 +9,11 @@ void OpenFilesOrEndTheOutput(ListRun& run, const std::function<void()>& open) {
     open();
   } catch (...) {
     reports::PrintFrameState& s = run.state;
+    if (!s.printer) {
+      // A report file of end codes alone would be a report: none is left.
+      if (s.output.IsOpen()) reports::DropReportOutput(run.f, s);
+      throw;
+    }
     reports::LoadPrinterCodes(run.f, s);
     if (!s.output.IsOpen()) reports::OpenReportOutput(run.f, s);
     WritePiece(run, s.report_end_copy);

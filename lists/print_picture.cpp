@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
-#include <cstdio>
 
 #include "frame/number_text.h"
 #include "platform/editing/field_checks.h"
@@ -136,9 +135,9 @@ bool Rescaled(Decimal d, int decimals, Decimal& out) {
 }
 
 // Digits of a number as a field shows them, written from the right end of
-// a buffer of their own.
+// a buffer of their own (room for the plain digits of any double).
 struct Digits {
-  char text[64];
+  char text[400];
   std::size_t first = sizeof text;  // the digits are text[first, end)
   void push_front(char c) { text[--first] = c; }
   std::string_view view() const { return {text + first, sizeof text - first}; }
@@ -153,10 +152,9 @@ void NumberDigits(const PictureItem& item, int decimals, bool point, Digits& out
   if (!exact) {
     const double v = item.is_number ? item.number : platform::editing::NumericValue(item.text);
     if (!ToUnits(std::isfinite(v) ? v : 0, decimals, d)) {
-      // Beyond 18 digits: the value as it stands.
-      char text[32];
-      const int n = std::snprintf(text, sizeof text, "%.15g", v);
-      for (int k = n - 1; k >= 0; --k) out.push_front(text[k]);
+      // Beyond 18 digits: the value as it stands, in plain digits.
+      const std::string text = frame::NumberText(v);
+      for (auto k = text.rbegin(); k != text.rend(); ++k) out.push_front(*k);
       return;
     }
   }

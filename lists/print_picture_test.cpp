@@ -32,6 +32,11 @@ TEST(PrintPicture, FieldsTakeTheItemsFromLeftToRight) {
       {"#.##", {-0.5}, "-.50"},
       {"###", {1000}, "%1000"},
       {"##.#", {-99.99}, "%-100.0"},
+      // A value that is not finite is 0; one beyond 18 digits is written
+      // out in plain digits.
+      {"###.##", {"9e9999"}, "  0.00"},
+      {"###.##", {1e20}, "%100000000000000000000"},
+      {"###.##", {"-1e25"}, "%-10000000000000000000000000"},
       // ... and moves the fields after it along.
       {"###|\\ \\|", {1000, "AB"}, "%1000|AB |"},
       // Anything else stands as it is, a lone "." and "%" included.

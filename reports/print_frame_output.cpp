@@ -42,6 +42,10 @@ void LoadPrinterCodes(const frame::Frame& f, PrintFrameState& s) {
 }
 
 void CloseReportOutput(frame::Frame& f, PrintFrameState& s) {
+  if (s.exiting && s.output.IsOpen() && !s.output.ToPrinter()) {
+    DropReportOutput(f, s);  // an error exit leaves no partial report
+    return;
+  }
   if (s.exiting) {
     try {
       s.output.Close();

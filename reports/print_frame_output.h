@@ -34,7 +34,8 @@ void LoadPrinterCodes(const frame::Frame& f, PrintFrameState& s);
 // and sets its OpenFileFlags element to 0. In the normal flow a printer
 // fault is retried with the operator (RetryPrinterError; Esc drops the job
 // and raises PrinterGaveUp); in an error exit (s.exiting) the job is dropped
-// and the fault passed on, so a later exit step does not send it again.
+// and the fault passed on, so a later exit step does not send it again. A
+// report file is dropped in an error exit: no partial report is left.
 void CloseReportOutput(frame::Frame& f, PrintFrameState& s);
 
 // Ends the output without finishing it (no printer job is sent) and frees

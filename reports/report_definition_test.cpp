@@ -68,6 +68,15 @@ TEST(ReportDefinition, TwoScreensAndNoSortSection) {
   EXPECT_FALSE(d.sort);
 }
 
+// With one screen every field is shown whatever its Page says.
+TEST(ReportDefinition, OneScreenTakesAFieldOfAnyPage) {
+  ReportDefinition d;
+  const auto fault = ParseReportDefinition("T\na\n$$END\n1\n1,1,4,5,20,0,0,0,0,0\n\n,,\n\n$$\n", d);
+  ASSERT_FALSE(fault) << fault->message;
+  EXPECT_EQ(d.LastPage, 0);
+  EXPECT_EQ(d.fields[1].Page, 1);
+}
+
 std::string Lines(int n, const std::string& text) {
   std::string s;
   for (int i = 0; i < n; ++i) s += text + "\n";
@@ -93,7 +102,7 @@ TEST(ReportDefinition, BadDefinitionsNameTheirLine) {
       {head + "96\n", 3, "field count 96"},
       {head + "1\n0,1,4\n", 4, "missing"},
       {head + "1\n0,1,-1,5,20,0,0,0,0,0\n\n,,\n\n", 4, "length -1 is negative"},
-      {head + "1\n1,1,4,5,20,0,0,0,0,0\n\n,,\n\n", 4, "page 1"},
+      {"T\n$$EOS\n$$END\n1\n2,1,4,5,20,0,0,0,0,0\n\n,,\n\n", 5, "page 2"},
       {head + "1\n0,1,4,26,20,0,0,0,0,0\n\n,,\n\n", 4, "row 26 is not 0 to 25"},
       {head + "1\n" + field, 6, "line behind the fields"},
       {head + "0\n$$SORT\nsel,FILE,100,0,16\n", 5, "key count 16"},

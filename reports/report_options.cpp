@@ -114,6 +114,7 @@ void ReportOptionsProgram::OnInit(EditorContext& ctx) {
   // would otherwise send this run's printing to that run's printer.
   if (NetworkFlag(f) != 0) NetCapture(f, kCaptureEnd);
   ctx.SingleRecordMode = true;
+  ctx.ProgramJustifiesText = true;  // JustifyFieldValue, after each field
   run.ReportFormType = sc::ReportFormType(config);
   run.OutputCapabilityCode = sc::OutputCapabilityCode(config);
   SetCapabilityFlags();

@@ -151,6 +151,43 @@ TEST_F(RptoptsRun, ReportFieldsTheirCodesAndTheRestoreOnReturn) {
   EXPECT_EQ(out.Row(0, 21).substr(76, 3), "002");
 }
 
+// Text fields of length 5, the first with ZeroFill and RightJustify, the
+// second with RightJustify alone: only a number other than 0 written in
+// digits is justified.
+TEST_F(RptoptsRun, TextFieldsAreJustifiedOnlyWhenTheyHoldANumber) {
+  chain_.NextProgram = "TESTLIST";
+  WriteFile(suite_ + "/TESTLIST.DFN",
+            "Justified\r\n"
+            "Both: _____  Right: _____\r\n"
+            "$$END\r\n"
+            "2\r\n"
+            "0,1,5,3,7,0,0,1,1,1\r\n\r\n,,\r\n"
+            "0,1,5,3,21,0,0,1,0,1\r\n\r\n,,\r\n"
+            "no sort\r\n$$\r\n$$\r\n");
+  const struct {
+    const char* typed;
+    const char* both;
+    const char* right;
+  } cases[] = {{"42", "00042", "   42"}, {"4A", "4A   ", "4A   "}, {"0", "0    ", "0    "}, {"007", "00007", "  007"}};
+  for (const auto& c : cases) {
+    const RunOutcome out = Run(std::string(c.typed) + "<Enter>" + c.typed + "<Enter><F9>");
+    ASSERT_EQ(out.exit_status, 0) << c.typed << "\n" << Last(out);
+    EXPECT_EQ(out.chain.ReportAnswers, std::string(c.both) + c.right + "S1  " + Blanks(15) + "N001") << c.typed;
+  }
+}
+
+// One screen: a field whose Page is 1 is shown and edited on it.
+TEST_F(RptoptsRun, OneScreenShowsAFieldOfPageOne) {
+  chain_.NextProgram = "TESTLIST";
+  WriteFile(suite_ + "/TESTLIST.DFN",
+            "One Screen\r\nCode: ____\r\n$$END\r\n1\r\n1,1,4,3,7,0,0,1,0,0\r\nABCD\r\n,,\r\nno sort\r\n$$\r\n");
+  const RunOutcome out = Run("<Dump>wxyz<Enter><F9>");
+  ASSERT_EQ(out.exit_status, 0) << Last(out);
+  ASSERT_GE(out.screens.size(), 1u);
+  EXPECT_EQ(out.Row(0, 3).substr(0, 10), "Code: ABCD");
+  EXPECT_EQ(out.chain.ReportAnswers, "WXYZS1  " + Blanks(15) + "N001");
+}
+
 TEST_F(RptoptsRun, DeviceAndCopiesRulesAndTheDiskSave) {
   Config(sc::kOutputCapabilityCode, 9);  // screen only
   chain_.DiskSaveMarks = "RE\xffPORT";

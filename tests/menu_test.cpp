@@ -153,5 +153,14 @@ TEST_F(MenuTest, BadConfigurationIsRefusedBeforeTheScreen) {
   EXPECT_FALSE(fs::exists(dir_ / "screen.txt"));
 }
 
+// The menu's own environment may name the station: a bad name there is
+// refused as a bad station_id is.
+TEST_F(MenuTest, AnInvalidStationIdFromTheEnvironmentIsRefusedBeforeTheScreen) {
+  auto env = HeadlessEnv(dir_, "<Esc>");
+  env["SUITE_STATION"] = "../B";
+  EXPECT_EQ(RunProgram(bin_ + "/suitemenu", {dir_ / "suite.cfg"}, env).exit_status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "screen.txt"));
+}
+
 }  // namespace
 }  // namespace tests

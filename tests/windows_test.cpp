@@ -4,6 +4,7 @@
 // programs run headless, their screens dumped while a window is open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,31 @@ TEST_F(JobeditWindows, LookUpOfTheClientTakesAFirstLetter) {
   bool city_taken = false;
   for (const std::string& line : out.screens[2].text) city_taken = city_taken || line.find("City Bank") != std::string::npos;
   EXPECT_TRUE(city_taken);
+}
+
+// The scroll marks beside the first and last list rows stay while the
+// pointer moves onto and off those rows.
+TEST_F(JobeditWindows, ChoosersKeepTheirScrollMarks) {
+  // The client look-up of 17 clients: 15 rows (5 to 19, marks in column
+  // 12); PgDn, then Home after End on the first page.
+  std::vector<std::string> more;
+  for (int i = 1; i <= 14; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "M%03d", i);
+    more.push_back(Client(code, "More", "A"));
+  }
+  suite_testing::InsertRecords(data_.path(), "CLIENT", more);
+  const RunOutcome look_up = Run("<F1><F3><PgDn><Dump><PgUp><End><Home><Dump><Esc><Esc><Esc>");
+  ASSERT_GE(look_up.screens.size(), 2u);
+  EXPECT_TRUE(Shows(look_up.screens[0], 5, 12, "↑──► M013"));
+  EXPECT_TRUE(Shows(look_up.screens[1], 5, 12, " ──► ACME"));
+  EXPECT_TRUE(Shows(look_up.screens[1], 19, 12, "↓    M012"));
+  // The time formats from format C (rows 6 to 18, marks in column 3): one
+  // Up takes the pointer from the first row to the last item.
+  const RunOutcome formats = Run("<F1>CITY<Enter><Enter><Enter>Catalogue<Enter><F9>C<F1><Dump><Up><Dump><Esc><Esc>");
+  ASSERT_GE(formats.screens.size(), 2u);
+  EXPECT_TRUE(Shows(formats.screens[0], 6, 3, "↑──►"));
+  EXPECT_TRUE(Shows(formats.screens[1], 6, 3, "↑    "));
 }
 
 TEST_F(JobeditWindows, InvoiceFormatChooserAndItsExample) {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Build the suite, make the demo company's data directory (once), and start
-# the menu stand-in with the demo configuration in this terminal.
+# Install what the build lacks (tools/packages.sh), build the suite, make the
+# demo company's data directory (once), and start the menu stand-in with the
+# demo configuration in this terminal.
 #   bash tools/demo.sh          (rm -rf build/demo to start the demo afresh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+bash tools/packages.sh demo
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"

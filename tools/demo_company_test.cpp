@@ -358,10 +358,11 @@ TEST_F(DemoProgramRun, EveryRowOfTheReadmeTable) {
       {"the tax rules: ACME allows taxes A, C and G (state sales, city sales, print production). Those must be "
        "answered; the others are display-only and are saved blank. PBTAX record F has no name, so the names move up "
        "one slot and slot 18 has none: ACME's Y there cannot be answered",
-       {"F1, ACME, then PgDn twice to the tax page"},
-       new_acme + "<PgDn><PgDn><Dump><F9><Esc><Esc>",
+       {"F1, ACME, Enter four times, type a title", "then PgDn twice to the tax page"},
+       "<F1>ACME<Enter><Enter><Enter><Enter>STORE FLYER<PgDn><PgDn><Dump><F9><Esc><Esc>",
        [&](const Out& out) {
          EXPECT_EQ(out.exit_status, 0);
+         EXPECT_EQ(out.Beeps(), 0);  // the keys as the row gives them are all taken
          ASSERT_FALSE(out.screens.empty());
          EXPECT_EQ(out.Row(0, 5).substr(1, 20), "A. STATE SALES TAX  ");
          EXPECT_EQ(out.Row(0, 7).substr(1, 20), "C. CITY SALES TAX   ");

@@ -121,7 +121,7 @@ const std::map<std::string, Setter>& Setters() {
     };
     m["station_id"] = [](SuiteSettings& s, const std::string& v, const std::string&) {
       if (!v.empty() && !platform::IsValidStationId(v)) {
-        throw SettingsError("station_id: \"" + v + "\" is not 1 to 40 letters, digits, - or _");
+        throw SettingsError("station_id: \"" + v + "\" is not " + platform::kStationIdRule);
       }
       s.station_id = v;
     };

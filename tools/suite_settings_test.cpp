@@ -113,6 +113,8 @@ TEST(SuiteSettings, BadLinesAreRefusedWithTheirNumber) {
       "modules = PB XX",       "form_type_1 = 3",           "period_date = 1991-03-07",
       "start_mode = \"\"",     "report_form_type = 6",
       "network_queue_0 = -d",  "network_queue_4 = two words", "network_queue_5 = front",
+      "station_id = ../B",     "station_id = .",
+      "station_id = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
   };
   for (const char* line : bad) {
     EXPECT_THROW(ParseSettings(std::string("# first\n") + line + "\n", "/"), SettingsError) << line;

@@ -154,6 +154,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   ExportSettings(m.settings);
+  // The station_id setting was checked with the file; a SUITE_STATION that
+  // this run inherits instead is checked here, before any program sees it.
+  if (const std::string problem = platform::StationSettingProblem(); !problem.empty()) {
+    std::cerr << "suitemenu: " << problem << "\n";
+    return 2;
+  }
   // The first menu of a run keeps the chain file until the run is over.
   try {
     platform::OwnChainFile();

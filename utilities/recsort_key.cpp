@@ -11,7 +11,9 @@ namespace {
 // The field's bytes from `start` into out, blanks past the record's end.
 void TakeField(std::string_view record, long start, int length, char* out) {
   const std::string_view bytes = Mid(record, start, length);
-  std::memcpy(out, bytes.data(), bytes.size());
+  // A field wholly past the record's end has no bytes to copy, and may not
+  // point at any: memcpy must not be given its null pointer.
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
   std::memset(out + bytes.size(), ' ', static_cast<std::size_t>(length) - bytes.size());
 }
 

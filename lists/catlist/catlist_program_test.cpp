@@ -169,5 +169,18 @@ TEST_F(CatlistRun, AFileThatDoesNotOpenIsReportedAndThePrinterEnded) {
   EXPECT_EQ(kit_.Relayed(), "suitemenu StartMode=2\n");
 }
 
+// For the screen the error exit leaves no report behind: nothing in the
+// station's directory, and no viewer started.
+TEST_F(CatlistRun, AFileThatDoesNotOpenLeavesNoReportFile) {
+  std::filesystem::remove(kit_.data() + "/BILLCAT.DAT");
+  std::filesystem::remove(kit_.data() + "/BILLCAT.IDX");
+  const RunOutcome out = Run("N", 'S', true, "x");
+  EXPECT_TRUE(out.Shown("Program error"));
+  const std::filesystem::path station = std::filesystem::path(kit_.ReportFilePath()).parent_path();
+  EXPECT_TRUE(!std::filesystem::exists(station) || std::filesystem::is_empty(station))
+      << std::filesystem::directory_iterator(station)->path();
+  EXPECT_EQ(kit_.Relayed(), "suitemenu StartMode=2\n");
+}
+
 }  // namespace
 }  // namespace lists::catlist

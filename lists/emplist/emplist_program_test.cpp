@@ -3,6 +3,7 @@
 // tested here on its canonical list program.
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,23 @@ INSTANTIATE_TEST_SUITE_P(
                       // Neither can XQMMENU: the third ends the program.
                       StagedExit{"NOSUCH", {"suitemenu"}, 3, "", 1}));
 
+// An error in the middle of the pass (an index entry naming a record that
+// is gone) ends the run through the error exit, which leaves no partial
+// report in the station's directory.
+TEST_F(EmplistRun, AnErrorInThePassLeavesNoPartialReport) {
+  Employees(60);
+  {
+    std::fstream data(kit_.data() + "/EMPLOYEE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    data.seekp(50 * EmployeeRecord::kLength);
+    data << std::string(EmployeeRecord::kLength, '\0');
+  }
+  const RunOutcome out = Run('S', "<Await>x");
+  EXPECT_TRUE(out.Shown("Program error"));
+  EXPECT_EQ(kit_.Relayed(), "suitemenu StartMode=2\n");
+  const fs::path station = fs::path(kit_.ReportFilePath()).parent_path();
+  EXPECT_TRUE(fs::is_empty(station)) << fs::directory_iterator(station)->path();
+}
+
 TEST_F(EmplistRun, TwoStationsKeepTheirOwnReports) {
   Employees(2);
   ASSERT_EQ(Run('S', "", {{"SUITE_STATION", "WS1"}}).exit_status, 0);
@@ -250,6 +268,22 @@ TEST_F(EmplistRun, TwoStationsKeepTheirOwnReports) {
   EXPECT_EQ(kit_.ReportFile("WS1"), first);
   EXPECT_EQ(EntryCount(ReportLines(kit_.ReportFile("WS1"))), 2);
   EXPECT_EQ(EntryCount(ReportLines(kit_.ReportFile("WS2"))), 3);
+}
+
+// A station id that is not a plain name is refused at start, before the
+// screen: never replaced by the derived id (two stations would then share
+// one directory), never used as a directory name.
+TEST_F(EmplistRun, AnInvalidStationIdIsRefusedAtStart) {
+  Employees(2);
+  const std::string ids[] = {"../B", ".", std::string(60, 'A')};
+  for (const std::string& id : ids) {
+    const RunOutcome out = Run('S', "", {{"SUITE_STATION", id}});
+    EXPECT_EQ(out.exit_status, 2) << id;
+    EXPECT_TRUE(out.screens.empty()) << id;
+    EXPECT_EQ(kit_.Relayed(), "") << id;
+    EXPECT_FALSE(fs::exists(kit_.data() + "/STATIONS")) << id;
+    EXPECT_FALSE(fs::exists(kit_.data() + "/B")) << id;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ constexpr const char* kWorkingNotice = "Working on client-job";
 constexpr int kFullHeadingLines = 12;        // the number of the first line under the full list's headings
 constexpr int kAbbreviatedHeadingLines = 9;  // ... under the abbreviated list's
 constexpr int kTextReserve = 15;             // lines kept free for a job's invoice text
-constexpr int kEntryClosingLines = 1;        // the dash line under a full entry
 constexpr int kStepsOn = 64;                 // records ReadCompanion reads on before it looks a key up
 constexpr const char* kNoJobs = "No Job records for the range-Date given";
 constexpr const char* kJobsPrinted = " job records printed.";
@@ -309,9 +308,10 @@ void JobList::NeedLines(ListRun& run, int lines) {
 void JobList::PrintJobEntry(ListRun& run) {
   reports::PrintFrameState& s = run.state;
   const bool text = has_text && options.job_text;
-  // The entry's eight lines, its closing line and, with text, room for every
-  // text line: the whole entry on one page.
-  NeedLines(run, (text ? kTextReserve : 0) + options.entry_lines + kEntryClosingLines);
+  // The entry's eight lines and, with text, room for every text line. The
+  // line counter is the number of the next line, so an entry that fits
+  // ends on the page's last line at the latest with its closing line.
+  NeedLines(run, (text ? kTextReserve : 0) + options.entry_lines);
   s.line_counter += options.entry_lines;
   ++jobs_printed;
   const JobRecord j(job.record);

@@ -219,9 +219,20 @@ TEST_F(JoblistRun, RangesAndDatesAtTheirEdges) {
   }
 }
 
-// A full entry is its eight lines and the dash line under them: one that
-// would run past the page's end starts the next page.
-TEST_F(JoblistRun, AnEntryThatDoesNotFitStartsTheNextPage) {
+// A full entry's eight lines are checked against the page (60 lines): with
+// the line counter the number of the next line, an entry at 52 takes lines
+// 52 to 59 and its dash line 60, exactly the page; one at 53 starts the
+// next page. Four entries of nine lines follow one with `text_lines` text
+// lines, so the fifth comes at line 48 + text_lines.
+struct PageEndCase {
+  int text_lines;
+  bool on_the_next_page;
+};
+
+class JoblistPageEnd : public JoblistRun, public ::testing::WithParamInterface<PageEndCase> {};
+
+TEST_P(JoblistPageEnd, AFullEntryStartsTheNextPageOnlyWhenItsLinesDoNotFit) {
+  const PageEndCase& c = GetParam();
   std::vector<std::string> jobs;
   for (int i = 1; i <= 5; ++i) {
     char key[9];
@@ -229,11 +240,9 @@ TEST_F(JoblistRun, AnEntryThatDoesNotFitStartsTheNextPage) {
     jobs.push_back(JobRecordOf(Job{.key = key, .status = "B", .executive = "001", .opened = "010126"}));
   }
   suite_testing::InsertRecords(kit_.data(), "JOB", jobs);
-  // Four text lines under the first entry: the fifth entry would begin on
-  // line 52 and end on line 60.
-  suite_testing::InsertRecords(kit_.data(), "JOBTEXT",
-                               {Record(frame::records::JobTextRecord::kLength,
-                                       {{1, "ACME0001"}, {9, "ONE"}, {84, "TWO"}, {159, "THREE"}, {234, "FOUR"}})});
+  std::map<int, std::string> text = {{1, "ACME0001"}};
+  for (int i = 0; i < c.text_lines; ++i) text[9 + 75 * i] = "LINE " + std::to_string(i + 1);
+  suite_testing::InsertRecords(kit_.data(), "JOBTEXT", {Record(frame::records::JobTextRecord::kLength, text)});
   JobAnswers a;
   a.text = "Y";
   ASSERT_EQ(Run(a).exit_status, 0);
@@ -241,9 +250,36 @@ TEST_F(JoblistRun, AnEntryThatDoesNotFitStartsTheNextPage) {
   const auto page2 =
       std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("<FF>", 0) == 0; });
   ASSERT_NE(page2, lines.end());
-  EXPECT_EQ(page2 - lines.begin(), 51);              // page 1: lines 1 to 51
-  EXPECT_EQ(page2[11].substr(0, 10), "ACME  0005");  // under page 2's heading
-  EXPECT_EQ(page2[-1], std::string(130, '-'));
+  const int entry_line = 48 + c.text_lines;
+  if (c.on_the_next_page) {
+    EXPECT_EQ(page2 - lines.begin(), entry_line - 1);  // page 1 ends with the fourth entry's dash line
+    EXPECT_EQ(page2[-1], std::string(130, '-'));
+    EXPECT_EQ(page2[11].substr(0, 10), "ACME  0005");  // under page 2's heading
+  } else {
+    EXPECT_EQ(lines[static_cast<std::size_t>(entry_line - 1)].substr(0, 10), "ACME  0005");
+    EXPECT_EQ(lines[59], std::string(130, '-'));  // line 60, the page's last
+    EXPECT_EQ(page2 - lines.begin(), 60);         // only the count goes on page 2
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, JoblistPageEnd,
+                         ::testing::Values(PageEndCase{4, false}, PageEndCase{5, true}),
+                         [](const auto& info) { return "EntryAt" + std::to_string(48 + info.param.text_lines); });
+
+// A fixed rate that is not a plain number (a damaged record) prints as 0,
+// and a large one in plain digits: no "inf" and no exponent.
+TEST_F(JoblistRun, AFixedRateThatIsNoPlainNumberPrintsWithoutInfOrExponent) {
+  Job damaged{.key = "ACME0001", .status = "B", .executive = "001", .opened = "010126"};
+  damaged.charge = "F", damaged.rate = "9e9999";
+  Job large = damaged;
+  large.key = "ACME0002", large.rate = "1e20";
+  suite_testing::InsertRecords(kit_.data(), "JOB", {JobRecordOf(damaged), JobRecordOf(large)});
+  ASSERT_EQ(Run(JobAnswers{}).exit_status, 0);
+  std::vector<std::string> rates;
+  for (const std::string& line : ReportLines(kit_.ReportFile())) {
+    if (const auto at = line.find("fixed hourly rate of $"); at != std::string::npos) rates.push_back(line.substr(at + 22));
+  }
+  EXPECT_EQ(rates, (std::vector<std::string>{"0.00", "100000000000000000000.00"}));
 }
 
 struct NextCase {

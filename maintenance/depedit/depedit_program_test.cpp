@@ -50,7 +50,9 @@ TEST_F(DepeditRun, UnknownDefaultEmployeesAreRefusedWithTheirTexts) {
   EXPECT_EQ(out.Beeps(), 2);
   const auto records = Departments();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0], Department(" D1", "Sales", "001"));
+  // The code holds a letter, so it is not right-justified; the employee
+  // codes are digits, justified and filled.
+  EXPECT_EQ(records[0], Department("D1 ", "Sales", "001"));
 }
 
 TEST_F(DepeditRun, AcceptedDefaultEmployeeShowsItsName) {

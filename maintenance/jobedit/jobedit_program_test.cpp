@@ -235,6 +235,20 @@ TEST_F(JobProgramRun, KeyChangeIsRefused) {
   EXPECT_TRUE(jt::ReadRecords(data.path(), "XQJOB").empty());
 }
 
+// The client code is zero-filled and right-justified only when it is made of
+// digits: a code with letters stays as typed.
+TEST_F(JobProgramRun, ClientCodeIsFilledOnlyWhenItIsDigits) {
+  const struct {
+    const char* typed;
+    const char* shown;  // row 4 from the field's column
+  } cases[] = {{"12", "0012 Acme Advertising"}, {"AB", "AB   *** Not in file ***"}, {"A1", "A1   *** Not in file ***"}};
+  for (const auto& c : cases) {
+    const jt::RunOutcome out = Run(std::string("<F1>") + c.typed + "<Enter><Dump><Esc><Esc><Esc><Esc>");
+    ASSERT_FALSE(out.screens.empty()) << c.typed;
+    EXPECT_EQ(out.Row(0, 4).substr(16, std::string(c.shown).size()), c.shown) << c.typed;
+  }
+}
+
 // F9 from the first field of a change stops once on an unchanged status; the
 // second F9 completes the change.
 TEST_F(JobProgramRun, RunThroughStopsOnceOnTheStatus) {

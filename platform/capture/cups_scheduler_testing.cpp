@@ -159,7 +159,10 @@ TestScheduler::TestScheduler(const std::string& dir) : dir_(fs::absolute(dir).st
   WriteFile(root / "cupsd.conf",
             "LogLevel info\nListen " + socket_ +
                 "\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n",
+                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                // Queues are made by whoever runs the test: no operation asks
+                // for an administrator (a user's scheduler has none).
+                "DefaultPolicy open\n<Policy open>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n",
             fs::perms(0644));
   pid_ = Spawn({FindTool("cupsd"), "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"}, {},
                dir_ + "/log/cupsd.out");

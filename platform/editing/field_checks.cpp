@@ -105,7 +105,9 @@ int ValueCheckService(int edit_type, std::string& edit_text, int decimals, int& 
                       bool right_justify, int length, bool zero_fill) {
   std::string v = Trim(edit_text.substr(0, static_cast<size_t>(std::max(edit_length, 0))));
   if (edit_type == kTypeText) {
-    if (right_justify || zero_fill) {
+    // Only a value made of digits is justified: a code with letters in it
+    // stays as it was typed.
+    if ((right_justify || zero_fill) && AllDigits(v)) {
       if (static_cast<int>(v.size()) > length) return 1;
       std::string pad(static_cast<size_t>(length) - v.size(), zero_fill ? '0' : ' ');
       v = pad + v;

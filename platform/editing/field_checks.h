@@ -35,8 +35,10 @@ int DateCheckService(int field, int edit_type, const FieldTable& fields,
 // search criteria are entered). Numbers: optional sign, digits, at most one
 // point; more than `decimals` decimal places are rounded half up to that
 // many; with decimals > 0 the value is written with exactly that many places. RightJustify justifies to `length`;
-// ZeroFill then fills the leading blanks with zeros (after a sign). A value
-// that does not fit `length` is refused. Returns 0 valid, 1 not valid.
+// ZeroFill then fills the leading blanks with zeros (after a sign). A text
+// is justified and filled the same way only when it is made of digits; any
+// other text is left as typed. A value that does not fit `length` is
+// refused. Returns 0 valid, 1 not valid.
 int ValueCheckService(int edit_type, std::string& edit_text, int decimals, int& edit_length,
                       bool right_justify, int length, bool zero_fill);
 

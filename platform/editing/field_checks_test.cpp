@@ -73,8 +73,11 @@ TEST(ValueCheck, NumbersAndTexts) {
       {2, ".12345", 2, false, 6, false, 0, "0.12"},
       {2, "12A", 0, false, 5, false, 1, ""},      {2, "123456", 0, false, 5, false, 1, ""},
       {2, "-", 0, false, 5, false, 1, ""},        {2, "007", 0, false, 5, false, 0, "7"},
-      {2, "-0", 0, false, 3, false, 0, "0"},      {1, "AB", 0, true, 4, false, 0, "  AB"},
+      {2, "-0", 0, false, 3, false, 0, "0"},      {1, "42", 0, true, 4, false, 0, "  42"},
       {1, "7", 0, false, 3, true, 0, "007"},      {1, "free text", 0, false, 12, false, 0, "free text"},
+      // A text with anything but digits in it is neither justified nor filled.
+      {1, "AB", 0, true, 4, true, 0, "AB"},       {1, "4A", 0, true, 5, true, 0, "4A"},
+      {1, "-7", 0, false, 3, true, 0, "-7"},      {1, "0", 0, true, 4, true, 0, "0000"},
   };
   for (const auto& c : cases) {
     std::string text = c.typed;

@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/program_error.h"
 #include "platform/text/text.h"
 
 namespace platform {
@@ -51,9 +52,17 @@ std::string SanitizedStationId(std::string_view text) {
   return id.empty() ? std::string("station") : id;
 }
 
+std::string StationSettingProblem() {
+  const char* set = std::getenv(kStationEnv);
+  if (!set || !*set || IsValidStationId(set)) return std::string();
+  return std::string(kStationEnv) + ": \"" + set + "\" is not a station id (" + kStationIdRule + ")";
+}
+
 std::string StationId() {
-  if (const char* set = std::getenv(kStationEnv); set && IsValidStationId(set)) return set;
-  return SanitizedStationId(HostName() + "-" + TerminalPart());
+  const char* set = std::getenv(kStationEnv);
+  if (!set || !*set) return SanitizedStationId(HostName() + "-" + TerminalPart());
+  if (!IsValidStationId(set)) throw ProgramError(kErrorInternal, StationSettingProblem());
+  return set;
 }
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/program_error.h"
+
 namespace platform {
 namespace {
 
@@ -24,11 +28,25 @@ TEST(StationIdTest, SanitizedIdKeepsNoSeparator) {
 TEST(StationIdTest, SettingNamesTheStationAndADerivedIdIsStable) {
   setenv(kStationEnv, "WS7", 1);
   EXPECT_EQ(StationId(), "WS7");
-  setenv(kStationEnv, "../etc", 1);  // not a valid id: derived instead
+  EXPECT_EQ(StationSettingProblem(), "");
+  setenv(kStationEnv, "", 1);  // empty: derived, as when unset
   const std::string derived = StationId();
   unsetenv(kStationEnv);
   EXPECT_TRUE(IsValidStationId(derived)) << derived;
   EXPECT_EQ(StationId(), derived);
+  EXPECT_EQ(StationSettingProblem(), "");
+}
+
+// A set id that is not valid is refused with a message naming it, and is
+// never replaced by the derived one.
+TEST(StationIdTest, AnInvalidSettingIsRefusedNotReplaced) {
+  const std::string ids[] = {"../B", ".", std::string(60, 'A')};
+  for (const std::string& id : ids) {
+    setenv(kStationEnv, id.c_str(), 1);
+    EXPECT_EQ(StationSettingProblem(), "SUITE_STATION: \"" + id + "\" is not a station id (1 to 40 letters, digits, - or _)");
+    EXPECT_THROW(StationId(), ProgramError) << id;
+  }
+  unsetenv(kStationEnv);
 }
 
 }  // namespace

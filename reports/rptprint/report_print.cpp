@@ -8,6 +8,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
+#include "platform/text/text.h"
 #include "reports/print_frame_output.h"
 #include "reports/print_operator_keys.h"
 #include "reports/printer_errors.h"
@@ -89,6 +90,9 @@ std::string ChooseNextAfterPrint(frame::Frame& f, ReportPrint& p) {
   f.chain.StartMode = "1";
   if (p.stopped) {
     f.chain.NextProgram = p.caller_name;
+    // Started from a menu there is no list program whose options could be
+    // asked again: the stop ends at home.
+    if (platform::text::Trim(p.caller_name).empty()) return p.saved_home;
     return kReportOptionsProgram;
   }
   f.chain.ReportAnswers.clear();

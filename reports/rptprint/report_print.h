@@ -1,7 +1,8 @@
 // RPTPRINT prints a finished report file: the station's report file is
 // copied line by line, unchanged, to "LPT1:", then deleted, and the program
 // the caller named follows. The operator may suspend (F10) or stop (Esc) the
-// printing; a stop keeps the report and goes back to RPTOPTS. A report that
+// printing; a stop keeps the report and goes back to RPTOPTS (home, when no
+// list program started it). A report that
 // was not printed whole (an error, or the operator giving up on a printer
 // fault) is kept for another try.
 #pragma once
@@ -43,7 +44,8 @@ void PrintReportMain(frame::Frame& f, ReportPrint& p);
 void CopyReportToPrinter(frame::Frame& f, ReportPrint& p);
 
 // StartMode "1". Stopped: RPTOPTS, with NextProgram := the caller's name
-// (the report and ReportAnswers untouched). Otherwise ReportAnswers,
+// (the report and ReportAnswers untouched); with no caller (started from a
+// menu) the saved home instead of RPTOPTS. Otherwise ReportAnswers,
 // SortOutputFile and CallerTitle emptied, the report deleted, the program
 // in NextProgram next, and NextProgram := the caller's name.
 std::string ChooseNextAfterPrint(frame::Frame& f, ReportPrint& p);

@@ -76,6 +76,21 @@ TEST_F(RptprintRun, EscStopsThePrintingKeepsTheReportAndReturnsToTheReportOption
   EXPECT_EQ(out.chain.ReportAnswers, "S1  ");
 }
 
+// Started from a menu, with no list program to go back to: Esc ends the
+// printing at home, the report kept.
+TEST_F(RptprintRun, EscWithoutACallerKeepsTheReportAndGoesHome) {
+  Report("A\r\nB\r\nC\r\nD\r\n");
+  frame::ChainArea chain = Chain();
+  chain.ProgramName = "";
+  const RunOutcome out = Run(chain, "<Wait 1><Esc>");
+  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(kit_.Printed(), "A\r\nB\r\n");
+  EXPECT_TRUE(ReportKept());
+  EXPECT_FALSE(out.Shown("Program error"));
+  EXPECT_EQ(kit_.Relayed(), "suitemenu StartMode=1\n");
+  EXPECT_EQ(out.chain.ReportAnswers, "S1  ");
+}
+
 TEST_F(RptprintRun, AMissingReportIsReportedOnceAndTheRunEndsAtHome) {
   const RunOutcome out = Run(Chain(), "x");
   EXPECT_EQ(out.exit_status, 0);
