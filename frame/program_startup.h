@@ -31,7 +31,7 @@ inline constexpr const char* kFieldStatusLine =
 // Exit statuses of a program that ends without switching.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitAfterError = 1;  // a fatal-error report was shown
-inline constexpr int kExitUnusableSetting = 2;  // a console or station setting refused at start
+inline constexpr int kExitUnusableSetting = 2;  // a console or station setting, or the data directory's share, refused at start
 
 struct ProgramHooks {
   // The program's own main routine, entered after start-up.

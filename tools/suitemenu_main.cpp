@@ -16,6 +16,7 @@
 #include "frame/program_startup.h"
 #include "platform/capture/print_capture.h"
 #include "platform/console/keys.h"
+#include "platform/datamanager/network_share.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/station/station_id.h"
@@ -157,6 +158,13 @@ int main(int argc, char** argv) {
   // The station_id setting was checked with the file; a SUITE_STATION that
   // this run inherits instead is checked here, before any program sees it.
   if (const std::string problem = platform::StationSettingProblem(); !problem.empty()) {
+    std::cerr << "suitemenu: " << problem << "\n";
+    return 2;
+  }
+  // A data directory on a share that would lose writes is refused before
+  // any program works on it.
+  if (const std::string problem = platform::datamanager::UnsafeShareReason(m.settings.data_directory);
+      !m.settings.data_directory.empty() && !problem.empty()) {
     std::cerr << "suitemenu: " << problem << "\n";
     return 2;
   }

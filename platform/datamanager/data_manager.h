@@ -151,6 +151,8 @@ inline constexpr int kStatusEmptyRecord = 10;      // insert, update of an all-z
 inline constexpr int kStatusFileNotFound = 12;     // open, create, 19: no such file, or a name that is not a file name
 inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX entry for the name
 inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
+inline constexpr int kStatusUnsafeShare = 88;      // open, create: the data directory's share would lose writes
+                                                   // (network_share.h: UnsafeShareReason says why)
 inline constexpr int kStatusFileHeld = 85;         // busy: another process holds the file (op 19), or a lock, beyond the wait
 
 // Fatal error numbers (30 to 35, in the table of program_error.h) are handed

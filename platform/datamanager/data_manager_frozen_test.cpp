@@ -35,14 +35,8 @@ ix::XqidxDescription FrozenEntry() {
   return {.name = "FROZEN", .record_length = kLength, .description = "frozen", .keys = {ix::SegmentList{{1, 4}}}};
 }
 
-std::string Rec(const std::string& code, long value) {
-  std::string r(kLength, ' ');
-  r.replace(0, code.size(), code);
-  const std::string v = std::to_string(value);
-  r.replace(kLength - v.size(), v.size(), v);
-  return r;
-}
-long ValueOf(const std::string& r) { return std::atol(r.substr(4).c_str()); }
+std::string Rec(const std::string& code, long value) { return testing::CounterRecord(kLength, code, value); }
+long ValueOf(const std::string& r) { return testing::CounterValue(r, 4); }
 
 DataManager::Options FrozenOptions(const std::string& dir, std::function<void(std::string_view)> fault = {}) {
   DataManager::Options options;

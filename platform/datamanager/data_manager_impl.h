@@ -69,6 +69,7 @@ struct DataManager::Impl {
   std::map<int, std::unique_ptr<OpenFile>> files;
   std::map<std::string, Fd> holds;       // op 19: name -> descriptor with the hold
   std::map<int, std::string> spare_buffers;  // for numbers not open
+  std::optional<std::string> share_problem;   // of the data directory, once asked
 
   // The call and its file (data_manager.cpp).
   std::string PathOf(const std::string& name, const char* extension) const;
@@ -108,6 +109,7 @@ struct DataManager::Impl {
   int WriteKeyNumber(const OpenFile& f, const DataManagerCall& call) const;
 
   // Opening, creating, closing (open_file.cpp).
+  bool ShareRefused(int fd);
   int OpenPair(const std::string& name, bool upper_case, std::unique_ptr<OpenFile>& out);
   int CheckPair(OpenFile& file, bool upper_case, AccessScope& scope);
   static bool FreeIndexChainSound(IndexStore& store);

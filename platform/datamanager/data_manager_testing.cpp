@@ -1,6 +1,7 @@
 #include "platform/datamanager/data_manager_testing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -40,6 +41,18 @@ int Session::Op(int op, int key_number) {
 std::int32_t Session::Position() {
   Op(kOpGetPosition);
   return call_.record_position;
+}
+
+std::string CounterRecord(int length, const std::string& code, long value) {
+  std::string r(static_cast<std::size_t>(length), ' ');
+  r.replace(0, code.size(), code);
+  const std::string v = std::to_string(value);
+  r.replace(r.size() - v.size(), v.size(), v);
+  return r;
+}
+
+long CounterValue(const std::string& record, int key_width) {
+  return std::atol(record.substr(static_cast<std::size_t>(key_width)).c_str());
 }
 
 void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& entry) {

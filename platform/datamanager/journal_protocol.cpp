@@ -142,6 +142,7 @@ bool DataManager::Impl::OpenJournal(OpenFile& f, bool create) {
     f.jnl = Fd();
     return false;
   }
+  if (f.signal.network()) ForgetCached(fd.get());
   f.jnl = std::move(fd);
   f.jnl_id = IdOfFd(f.jnl.get());
   return true;

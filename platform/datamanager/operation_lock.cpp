@@ -36,9 +36,14 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
   if (!take(mode)) return false;
   if (mode == LockMode::kShared) Fault("read locked");
   f.not_holder = check_hold;
-  // On a network file system the journal is opened afresh under the lock,
-  // so that this host sees what other hosts wrote to it.
-  if (f.signal.network()) f.jnl = Fd();
+  // On a network file system nothing this host caches of the files may
+  // answer a read under the lock: their pages and sizes are asked of the
+  // server again, and the journal is opened afresh.
+  if (f.signal.network()) {
+    ForgetCached(f.dat.get());
+    ForgetCached(f.idx.get());
+    f.jnl = Fd();
+  }
   for (int replays = 0;; ++replays) {
     bool index_replaced = false;
     if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {

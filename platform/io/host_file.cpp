@@ -110,6 +110,12 @@ int Size(int fd, off_t& size) {
   return 0;
 }
 
+int ForgetCached(int fd) {
+  struct statx st {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_MTIME, &st) != 0) return errno;
+  return ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 int Truncate(int fd, off_t size) {
   while (::ftruncate(fd, size) != 0) {
     if (errno != EINTR) return errno;

@@ -71,6 +71,10 @@ int WriteAt(int fd, const void* buffer, std::size_t size, off_t offset);
 int Read(int fd, void* buffer, std::size_t size, std::size_t& done);
 int Write(int fd, const void* buffer, std::size_t size);
 int Size(int fd, off_t& size);
+// Drops what this host keeps of the file: its attributes are asked of the
+// file system again and its cached pages go, so that on a network file
+// system the next size and reads come from the file's server.
+int ForgetCached(int fd);
 int Truncate(int fd, off_t size);
 int SyncData(int fd);
 // The whole file, its size and times too. A file that cannot be synced (a
