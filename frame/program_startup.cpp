@@ -1,5 +1,8 @@
 #include "frame/program_startup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -169,13 +172,19 @@ std::string DataDirectoryProblem() {
 
 }  // namespace
 
+void ShowRefusedSetting(const std::string& prefix, const std::string& problem) {
+  const char* term = std::getenv("TERM");
+  if (::isatty(2) && term && std::string(term) != "dumb") std::cerr << "\033[H\033[J";  // home, clear
+  std::cerr << prefix << problem << "\n";
+}
+
 int RunProgram(Frame& f, const ProgramHooks& hooks) {
   // A setting that names the station badly, or a data directory on a share
   // that would lose writes, is refused before the console is taken, as a
   // bad console setting is.
   for (const std::string& problem : {platform::StationSettingProblem(), DataDirectoryProblem()}) {
     if (problem.empty()) continue;
-    std::cerr << problem << "\n";
+    ShowRefusedSetting("", problem);
     return kExitUnusableSetting;
   }
   if (!f.console) {

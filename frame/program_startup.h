@@ -57,6 +57,11 @@ void ProgramStartup(Frame& f);
 // program ends without switching.
 int RunProgram(Frame& f, const ProgramHooks& hooks);
 
+// Tells why a setting is refused before the console is taken: on standard
+// error, on a cleared terminal when that is where it goes (the screen of the
+// program before may still stand there).
+void ShowRefusedSetting(const std::string& prefix, const std::string& problem);
+
 // The fatal-error report of error number `number` (the trap's report step),
 // for traps of their own (the print frame's). Waits for the operator.
 void ReportFatalError(Frame& f, int number);
