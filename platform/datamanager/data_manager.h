@@ -195,6 +195,10 @@ class DataManager {
     // How far the journal grows before the pair is synced to the disk and
     // the journal starts again from its beginning.
     std::uint32_t journal_bytes = 1u << 20;
+    // Tests only: the boot of this host as the journal records it (16
+    // bytes; empty: the kernel's), so that processes of one host can play
+    // those of several.
+    std::string boot = {};
     // Fault tests only: called at each step of a write's commit and of a
     // recovery, and when a read has taken its lock, by the step's name, so
     // that a test can end or stop the process at that instant.

@@ -1,9 +1,11 @@
 // Several hosts on one network share: processes working through two mounts
-// of one GlusterFS volume (two clients of one server, with the client's
-// default caches) increment one shared record and records of their own
-// with read-update loops, while some of them are killed and started again;
-// looked at through the other mount, no increment that returned is lost,
-// none is made twice, and the index is what a rebuild would make.
+// of one GlusterFS volume (two clients of one server, each mount playing a
+// host of its own), with the client caches off as a share needs them,
+// increment one shared record and records of their own with read-update
+// loops and insert records, while some of them are killed and started
+// again. Looked at through the other mount, no write that returned is lost,
+// none is made twice, and the index is what a rebuild would make. A volume
+// with the client's default caches is refused.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,10 +47,12 @@ std::string Rec(const std::string& code, long value) { return testing::CounterRe
 long ValueOf(const std::string& r) { return testing::CounterValue(r, 8); }
 std::string Own(int worker) { return "OWN" + std::to_string(worker); }
 
-DataManager::Options ShareOptions(const std::string& dir) {
+// Each mount plays a host of its own, with a boot of its own.
+DataManager::Options ShareOptions(const std::string& dir, int host = 0) {
   DataManager::Options options;
   options.data_dir = dir;
   options.hold_wait_ms = 60000;
+  options.boot = std::string(16, static_cast<char>('A' + host));
   return options;
 }
 
@@ -75,7 +79,7 @@ std::string Added(int worker, int start, int n) {
 // every fourth time a record of its own inserted (the files grow), each
 // told through the pipe once it returned ('S', 'O', 'I').
 [[noreturn]] void Work(const std::string& dir, int worker, int start, int count, int fd) {
-  Session s(ShareOptions(dir), "SHARE");
+  Session s(ShareOptions(dir, worker % 2), "SHARE");
   if (s.Op(kOpOpen) != kStatusOk) ::_exit(2);
   for (int n = 0; n < count; ++n) {
     if (!Increment(s, "SHARED") || ::write(fd, "S", 1) != 1) ::_exit(3);
@@ -197,7 +201,7 @@ TEST_F(ShareTest, WorkersOnTwoMountsKilledAndStartedAgainLoseNoIncrement) {
 
   // Through the other mount: every increment that returned, and at most
   // the one under way when a worker was killed.
-  Session s(ShareOptions(volume_->mount(1)), "SHARE");
+  Session s(ShareOptions(volume_->mount(1), 1), "SHARE");
   ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
   s.Buffer() = Rec("SHARED", 0);
   ASSERT_EQ(s.Op(kOpGetEqual), kStatusOk);

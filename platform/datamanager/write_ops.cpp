@@ -113,6 +113,10 @@ bool DataManager::Impl::Commit(OpenFile& f) {
   if (!f.not_holder || f.signal.network()) {
     SyncPair(f, after);
     Fault("pair synced after");
+    // The files hold the write: the journal has nothing left to give, and
+    // no other host may take its chain (written under this host's boot)
+    // for one to replay.
+    Truncate(f.jnl.get(), 0);
     MarkJournalSettled(f, options.hold_wait_ms);
   }
   f.proved_ms = MonotonicMs();
