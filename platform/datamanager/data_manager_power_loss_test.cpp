@@ -8,6 +8,7 @@
 // every few writes, so that the power goes at many of its restarts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <random>
@@ -211,6 +212,7 @@ TEST_F(PowerLossTest, TornSectorsAtEverySyncLoseNoWriteThatReturned) {
     }
   }
   EXPECT_EQ(failures, 0) << "of " << trials << " trials";
+  std::printf("%d trials at %zu syncs of %zu writes\n", trials, trace.SyncCount(), steps.size());
 }
 
 }  // namespace
