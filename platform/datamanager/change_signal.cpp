@@ -4,7 +4,6 @@
 
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
-#include "platform/datamanager/network_share.h"
 
 namespace platform::datamanager {
 namespace {
@@ -62,7 +61,7 @@ void MoveCounterToOdd(int index_fd, std::uint64_t current, std::uint64_t odd) {
 
 bool ChangeSignal::Attach(int index_fd) {
   view_.Unmap();
-  network_ = OnNetworkFileSystem(index_fd);
+  network_ = io::OnNetworkFileSystem(index_fd);
   if (network_) return false;
   struct stat st;
   if (::fstat(index_fd, &st) != 0 || st.st_size < kBlockSize) return false;

@@ -24,6 +24,9 @@
 #include "platform/datamanager/data_manager_testing.h"
 #include "platform/datamanager/gluster_volume_testing.h"
 #include "platform/datamanager/network_share.h"
+#include "platform/datamanager/pair_replacement.h"
+#include "platform/index/index_writer.h"
+#include "platform/index/key_slot.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 
@@ -254,6 +257,55 @@ TEST(ShareRefusal, AVolumeWithTheDefaultClientCachesIsRefused) {
     suite_testing::WriteFile(volume.mount(0) + "/" + name, suite_testing::ReadFile(local / name));
   Session s(ShareOptions(volume.mount(0)), "SHARE");
   EXPECT_EQ(s.Op(kOpOpen), kStatusUnsafeShare);
+}
+
+}  // namespace
+}  // namespace platform::datamanager
+
+namespace platform::datamanager {
+namespace {
+
+// A rebuild on one host, in turns of the index alone and of the whole pair
+// (a purge), under its hold: the other host, whose directory cache may show
+// the old files for a while, writes into the new ones.
+TEST_F(ShareTest, FilesReplacedOnOneHostAreFollowedOnTheOther) {
+  testing::CreateFile(volume_->mount(0), ShareEntry());
+  const std::string dir = volume_->mount(0);
+  Session a(ShareOptions(dir, 0), "SHARE");
+  Session b(ShareOptions(volume_->mount(1), 1), "SHARE");
+  ASSERT_EQ(a.Op(kOpOpen), kStatusOk);
+  ASSERT_EQ(b.Op(kOpOpen), kStatusOk);
+  auto hold = [&](int op) {
+    a.call().file_name = std::string(1, '\5') + "SHARE";
+    const int status = a.Op(op);
+    a.call().file_name = "SHARE";
+    return status;
+  };
+  for (int round = 0; round < 4; ++round) {
+    b.Buffer() = Rec("B" + std::to_string(round), round);
+    ASSERT_EQ(b.Op(kOpInsert), kStatusOk) << round;
+    ASSERT_EQ(hold(kOpLockName), kStatusOk);
+    const bool pair = round % 2 == 1;
+    if (pair) suite_testing::WriteFile(dir + "/NEW.DAT", suite_testing::ReadFile(dir + "/SHARE.DAT"));
+    ix::RebuildRequest request;
+    request.data_file = dir + (pair ? "/NEW.DAT" : "/SHARE.DAT");
+    request.index_file = dir + "/SHARE.IDX";
+    request.key_slots = ix::SlotsFromFileSpec(testing::SpecOf(ShareEntry()), "SHARE.DAT", "share");
+    request.work_dir = dir + "/";
+    request.install = !pair;
+    const ix::RebuildResult built = ix::RebuildIndex(request);
+    if (pair) ReplacePair(dir + "/SHARE.DAT", dir + "/SHARE.IDX", dir + "/NEW.DAT", built.work_index);
+    hold(kOpUnlockName);
+    b.Buffer() = Rec("C" + std::to_string(round), round);
+    ASSERT_EQ(b.Op(kOpInsert), kStatusOk) << round;
+    Session check(ShareOptions(dir, 2), "SHARE");
+    ASSERT_EQ(check.Op(kOpOpen), kStatusOk) << round;
+    for (const std::string& code : {"B" + std::to_string(round), "C" + std::to_string(round)}) {
+      check.Buffer() = Rec(code, 0);
+      EXPECT_EQ(check.Op(kOpGetEqual), kStatusOk) << code;
+    }
+    EXPECT_EQ(testing::CompareWithRebuild(dir, "SHARE", testing::SpecOf(ShareEntry())), "") << round;
+  }
 }
 
 }  // namespace

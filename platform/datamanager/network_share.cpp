@@ -1,8 +1,6 @@
 #include "platform/datamanager/network_share.h"
 
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
@@ -131,30 +129,6 @@ std::string UnsafeMountReason(const MountEntry& mount,
     }
   }
   return "";
-}
-
-bool OnNetworkFileSystem(int fd) {
-  struct statfs fs;
-  if (::fstatfs(fd, &fs) != 0) return true;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE
-    case 0x6B414653UL:  // AFS
-    case 0x5346414FUL:  // kernel AFS
-    case 0x01021997UL:  // 9P
-    case 0x00C36400UL:  // Ceph
-    case 0x0BD00BD0UL:  // Lustre
-    case 0x01161970UL:  // GFS2
-    case 0x7461636FUL:  // OCFS2
-    case 0x20030528UL:  // OrangeFS
-    case CODA_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
 }
 
 std::string UnsafeShareReason(const std::string& directory) {

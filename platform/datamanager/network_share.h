@@ -11,10 +11,6 @@
 
 namespace platform::datamanager {
 
-// Whether the file open on fd lies on a network file system (NFS, SMB, FUSE
-// and the like, whose other hosts do not share this host's page cache).
-bool OnNetworkFileSystem(int fd);
-
 // What, as far as its mount tells, makes the directory's share unsafe for
 // files that several hosts change: in words for the operator, or "" when
 // nothing speaks against it (also for a local directory).

@@ -11,6 +11,7 @@
 #include "platform/datamanager/network_share.h"
 #include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_writer.h"
+#include "platform/index/replaced_mark.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
@@ -53,7 +54,7 @@ FileId IdOfPath(const std::string& path, const FileId& otherwise) {
 // Whether the file open on fd lies on a network share that would lose
 // writes (asked of the data directory's mount once).
 bool DataManager::Impl::ShareRefused(int fd) {
-  if (!OnNetworkFileSystem(fd)) return false;
+  if (!io::OnNetworkFileSystem(fd)) return false;
   if (!share_problem) share_problem = UnsafeShareReason(options.data_dir.empty() ? "." : options.data_dir);
   return !share_problem->empty();
 }
@@ -282,6 +283,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   // Readers of the old index on this host drop their caches at once.
   if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && FileSize(old_index.get()) >= kBlockSize)
     AnnounceChange(old_index.get());
+  ix::MarkIndexReplaced(idx_path, /*data_file_too=*/false);
   const std::string image = index::EmptyIndexImage(spec);
   const std::string tmp_path = idx_path + ".NEW";
   {

@@ -3,6 +3,8 @@
 // to be.
 #include "platform/datamanager/data_manager_impl.h"
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "platform/datamanager/journal.h"
 #include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_format.h"
+#include "platform/index/replaced_mark.h"
 #include "platform/program_error.h"
 
 namespace platform {
@@ -51,6 +54,13 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
       return false;
     }
     ProveCaches(f);
+    if (check_hold && f.tree && AwaitReplacement(f)) {
+      if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
+        status = kStatusFileHeld;
+        return false;
+      }
+      ProveCaches(f);
+    }
     // A header that changed may come from another file's index, renamed
     // over this one or copied over it in place.
     if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
@@ -116,6 +126,31 @@ void DataManager::Impl::ProveCaches(OpenFile& f) {
   if (f.store.HeaderKnown() && CatchUp(f, LoadU64(live.data() + kHeaderChangeCounter)) && f.store.HeaderIs(live))
     return;
   f.store.Reload(live);
+}
+
+// The index open here says it was replaced under its name (its replacer's
+// mark, ix::MarkIndexReplaced), and the name still shows it: the host's
+// directory cache of a network file system can show the old file for a
+// while after another host renamed the new one over it. Waits for the name
+// (and the data file's, when the pair was replaced) to show another file;
+// true when it does, so that the files are followed. A mark that outlasts
+// the wait is a leftover of a replacer that stopped before its rename; the
+// file is then taken as it is (its next write clears the mark).
+bool DataManager::Impl::AwaitReplacement(OpenFile& f) {
+  constexpr int kDirectoryCacheMs = 5000;
+  const std::uint8_t mark = f.store.Header()[kHeaderHeldFlag];
+  if (!f.signal.network() || (mark != ix::kReplacedIndexFlag && mark != ix::kReplacedPairFlag)) return false;
+  auto moved_on = [&] {
+    return !(IdOfPath(f.idx_path, f.idx_id) == f.idx_id) &&
+           (mark != ix::kReplacedPairFlag || !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id));
+  };
+  const std::int64_t deadline = MonotonicMs() + std::min(options.hold_wait_ms, kDirectoryCacheMs);
+  while (!moved_on()) {
+    if (MonotonicMs() >= deadline) return false;
+    struct timespec pause {0, 20 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return true;
 }
 
 // How long an operation waits for a lock: a hold's wait, or a short one for

@@ -90,6 +90,11 @@ int CreateBeside(const std::string& target, std::string& temp_path, Fd& out);
 // create gives under the current umask.
 mode_t ReplacementMode(const std::string& target);
 
+// Whether the file open on fd lies on a network file system (NFS, SMB, FUSE
+// and the like, whose other hosts do not share this host's page cache);
+// true when it cannot be told.
+bool OnNetworkFileSystem(int fd);
+
 bool IsDirectory(int fd);
 // Whether path names a directory itself (a link to one is not followed).
 bool IsDirectoryPath(const std::string& path);
