@@ -5,12 +5,13 @@
 // process writes every millisecond; the syncs each engine makes a write; and
 // the peak memory of the index rebuild at two file sizes.
 //
-//   datamanager_bench [--quick] [--dir PARENT] [--keep] [--sync full|off]
-//                     [--sqlite-cache-mib N]
+//   datamanager_bench [--quick] [--dir PARENT] [--share DIR] [--keep]
+//                     [--sync full|off] [--sqlite-cache-mib N]
 //
 // --sync off runs every engine without syncing to the disk (DataManager
 // sync = false, LMDB MDB_NOSYNC, SQLite synchronous=OFF), to show the cost of
-// the work itself. --sqlite-cache-mib gives SQLite a page cache of N MiB in
+// the work itself. --share DIR measures reads and writes once more in a
+// directory on a network share. --sqlite-cache-mib gives SQLite a page cache of N MiB in
 // place of its default, to compare with the DataManager's record cache.
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
@@ -74,6 +75,10 @@ struct Settings {
   double contention_seconds = 1.5;  // of reads, with and without the writer
   int writer_period_us = 1000;      // the other process writes this often
   int sync_count_writes = 1000;     // updates counted under strace
+  // A directory on a network share (several hosts' data directory): reads
+  // and writes are measured there as well, by the engines that are safe on
+  // one.
+  std::string share_dir;
 };
 
 struct Run {
@@ -84,6 +89,8 @@ struct Run {
   std::vector<std::string> notes;
   std::vector<MemoryRow> memory;
   std::vector<std::string> problems;
+  // What the rows measured now are prefixed with ("on the share: ").
+  std::string row_prefix;
 };
 
 void Problem(Run& run, const std::string& text) {
@@ -262,7 +269,8 @@ std::array<double, kEngineCount> CompareTimed(int repetitions, const PerEngine& 
 void AddRow(Run& run, const std::string& operation, long records, long ops, const std::array<double, kEngineCount>& ns,
             Engine anchor, double target) {
   const double anchor_ns = ns[static_cast<int>(anchor)];
-  run.rows.push_back({operation, records, ops, ns, EngineName(anchor), anchor_ns, anchor_ns > 0 ? target : 0});
+  run.rows.push_back(
+      {run.row_prefix + operation, records, ops, ns, EngineName(anchor), anchor_ns, anchor_ns > 0 ? target : 0});
 }
 
 bool Wanted(const std::vector<long>& sizes, long size) {
@@ -680,6 +688,45 @@ void MeasureSize(Run& run, long size) {
   if (Wanted(s.rebuild_sizes, size)) MeasureRebuild(run, size, dir, dm_files);
 }
 
+// Reads and writes on a network share, by the engines that are safe on one
+// shared by several hosts: the DataManager and SQLite with its rollback
+// journal take byte-range locks of the share; LMDB and SQLite in WAL mode
+// keep their locks in memory maps, which other hosts do not see.
+void MeasureShare(Run& run) {
+  // A call on the share takes a thousand times a local one: fewer of them.
+  const Settings local = run.settings;
+  Settings& s = run.settings;
+  s.lookups = std::min(s.lookups, 1000);
+  s.repetitions = std::min(s.repetitions, 3);
+  s.write_ops = std::min(s.write_ops, 50);
+  s.write_rounds = 1;
+  const long size = s.sizes.front();
+  fs::path parent = s.share_dir;
+  std::string pattern = (parent / "datamanager_bench.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under " + parent.string());
+  const fs::path dir = pattern;
+  std::cerr << "datamanager_bench: " << size << " records on the share " << dir.string() << " ...\n";
+  const JobRecordSet set = MakeJobRecords(static_cast<std::size_t>(size), static_cast<std::size_t>(s.write_ops), 42 + size);
+  Stores stores;
+  for (Engine engine : {Engine::kDataManager, Engine::kSqliteRollback}) {
+    try {
+      CreateStore(engine, dir, set.records);
+      stores[static_cast<int>(engine)] = OpenStore(engine, dir, s);
+    } catch (const std::exception& e) {
+      Problem(run, std::string(EngineName(engine)) + " not measured on the share: " + e.what());
+    }
+  }
+  std::vector<std::string> present_after;
+  const std::vector<WriteRound> plan = PlanWrites(set, s.write_rounds, s.write_ops, 2000 + size, present_after);
+  run.row_prefix = "on the share: ";
+  MeasureReads(run, size, KeysOf(set.records), stores);
+  MeasureWrites(run, size, plan, stores);
+  run.row_prefix.clear();
+  stores = {};
+  if (!s.keep) fs::remove_all(dir);
+  run.settings = local;
+}
+
 // ---------------------------------------------------------------------------
 
 int RunChild(int argc, char** argv) {
@@ -726,6 +773,8 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
       s.keep = true;
     } else if (arg == "--dir" && i + 1 < argc) {
       s.parent_dir = argv[++i];
+    } else if (arg == "--share" && i + 1 < argc) {
+      s.share_dir = argv[++i];
     } else if (arg == "--sqlite-cache-mib" && i + 1 < argc) {
       int mib = std::atoi(argv[++i]);
       if (mib <= 0 || mib > 4096) return false;
@@ -800,12 +849,14 @@ int main(int argc, char** argv) {
 
   Run run;
   if (!ParseArguments(argc, argv, run.settings)) {
-    std::cerr << "usage: datamanager_bench [--quick] [--dir PARENT] [--keep] [--sync full|off] [--sqlite-cache-mib N]\n";
+    std::cerr << "usage: datamanager_bench [--quick] [--dir PARENT] [--share DIR] [--keep] [--sync full|off] "
+                 "[--sqlite-cache-mib N]\n";
     return 2;
   }
   try {
     run.dir = MakeRunDirectory(run.settings);
     for (long size : run.settings.sizes) MeasureSize(run, size);
+    if (!run.settings.share_dir.empty()) MeasureShare(run);
     ChildResult idle = RunSelfForPeakMemory({"--child-idle"}, kChildTimeoutSeconds);
     PrintReport(run, idle.ok ? idle.peak_kib : -1);
   } catch (const std::exception& e) {

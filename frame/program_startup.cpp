@@ -1,5 +1,8 @@
 #include "frame/program_startup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -9,6 +12,7 @@
 #include "frame/runtime_bridge.h"
 #include "frame/suite_config.h"
 #include "platform/console/keys.h"
+#include "platform/datamanager/network_share.h"
 #include "platform/program_error.h"
 #include "platform/station/station_id.h"
 #include "platform/text/text.h"
@@ -153,11 +157,34 @@ void ResetDataManager(Frame& f) {
   }
 }
 
+namespace {
+
+// What speaks against the data directory the ChainArea names (a share
+// that would lose writes), "" when nothing does or no ChainArea is there.
+std::string DataDirectoryProblem() {
+  try {
+    const ChainArea chain = runtime::ReadChain();
+    return chain.DataPath.empty() ? "" : platform::datamanager::UnsafeShareReason(chain.DataPath);
+  } catch (...) {
+    return "";  // the start-up proper reports an unusable ChainArea
+  }
+}
+
+}  // namespace
+
+void ShowRefusedSetting(const std::string& prefix, const std::string& problem) {
+  const char* term = std::getenv("TERM");
+  if (::isatty(2) && term && std::string(term) != "dumb") std::cerr << "\033[H\033[J";  // home, clear
+  std::cerr << prefix << problem << "\n";
+}
+
 int RunProgram(Frame& f, const ProgramHooks& hooks) {
-  // A setting that names the station badly is refused before the console
-  // is taken, as a bad console setting is.
-  if (const std::string problem = platform::StationSettingProblem(); !problem.empty()) {
-    std::cerr << problem << "\n";
+  // A setting that names the station badly, or a data directory on a share
+  // that would lose writes, is refused before the console is taken, as a
+  // bad console setting is.
+  for (const std::string& problem : {platform::StationSettingProblem(), DataDirectoryProblem()}) {
+    if (problem.empty()) continue;
+    ShowRefusedSetting("", problem);
     return kExitUnusableSetting;
   }
   if (!f.console) {

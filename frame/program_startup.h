@@ -31,7 +31,7 @@ inline constexpr const char* kFieldStatusLine =
 // Exit statuses of a program that ends without switching.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitAfterError = 1;  // a fatal-error report was shown
-inline constexpr int kExitUnusableSetting = 2;  // a console or station setting refused at start
+inline constexpr int kExitUnusableSetting = 2;  // a console or station setting, or the data directory's share, refused at start
 
 struct ProgramHooks {
   // The program's own main routine, entered after start-up.
@@ -56,6 +56,11 @@ void ProgramStartup(Frame& f);
 // main routine and end step under the traps. Returns the exit status when the
 // program ends without switching.
 int RunProgram(Frame& f, const ProgramHooks& hooks);
+
+// Tells why a setting is refused before the console is taken: on standard
+// error, on a cleared terminal when that is where it goes (the screen of the
+// program before may still stand there).
+void ShowRefusedSetting(const std::string& prefix, const std::string& problem);
 
 // The fatal-error report of error number `number` (the trap's report step),
 // for traps of their own (the print frame's). Waits for the operator.

@@ -16,6 +16,7 @@
 #include "frame/program_startup.h"
 #include "platform/capture/print_capture.h"
 #include "platform/console/keys.h"
+#include "platform/datamanager/network_share.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/station/station_id.h"
@@ -156,8 +157,14 @@ int main(int argc, char** argv) {
   ExportSettings(m.settings);
   // The station_id setting was checked with the file; a SUITE_STATION that
   // this run inherits instead is checked here, before any program sees it.
-  if (const std::string problem = platform::StationSettingProblem(); !problem.empty()) {
-    std::cerr << "suitemenu: " << problem << "\n";
+  // A data directory on a share that would lose writes is refused before
+  // any program works on it.
+  const std::string share = m.settings.data_directory.empty()
+                                ? ""
+                                : platform::datamanager::UnsafeShareReason(m.settings.data_directory);
+  for (const std::string& problem : {platform::StationSettingProblem(), share}) {
+    if (problem.empty()) continue;
+    frame::ShowRefusedSetting("suitemenu: ", problem);
     return 2;
   }
   // The first menu of a run keeps the chain file until the run is over.

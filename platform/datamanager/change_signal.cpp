@@ -1,8 +1,6 @@
 #include "platform/datamanager/change_signal.h"
 
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/index_store.h"
@@ -11,30 +9,6 @@ namespace platform::datamanager {
 namespace {
 
 static_assert(kHeaderChangeCounter + 8 <= kHeaderFieldBytes && kHeaderHeldFlag < kHeaderFieldBytes);
-
-bool OnNetworkFileSystem(int fd) {
-  struct statfs fs;
-  if (::fstatfs(fd, &fs) != 0) return true;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE
-    case 0x6B414653UL:  // AFS
-    case 0x5346414FUL:  // kernel AFS
-    case 0x01021997UL:  // 9P
-    case 0x00C36400UL:  // Ceph
-    case 0x0BD00BD0UL:  // Lustre
-    case 0x01161970UL:  // GFS2
-    case 0x7461636FUL:  // OCFS2
-    case 0x20030528UL:  // OrangeFS
-    case CODA_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void WriteCounterBytes(int fd, const unsigned char* value, int first, int count) {
   WriteAt(fd, value + first, static_cast<std::size_t>(count), kHeaderChangeCounter + first);
@@ -87,7 +61,7 @@ void MoveCounterToOdd(int index_fd, std::uint64_t current, std::uint64_t odd) {
 
 bool ChangeSignal::Attach(int index_fd) {
   view_.Unmap();
-  network_ = OnNetworkFileSystem(index_fd);
+  network_ = io::OnNetworkFileSystem(index_fd);
   if (network_) return false;
   struct stat st;
   if (::fstat(index_fd, &st) != 0 || st.st_size < kBlockSize) return false;

@@ -158,6 +158,8 @@ void DataManager::Impl::DispatchOnFile(OpenFile& f, DataManagerCall& call) {
 
 DataManager::DataManager(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
+  if (impl_->options.boot.size() == impl_->boot_id.size())
+    std::copy(impl_->options.boot.begin(), impl_->options.boot.end(), impl_->boot_id.begin());
 }
 
 DataManager::~DataManager() {

@@ -20,7 +20,11 @@
 //   (key buffer, op 27) are the key without its key-number prefix character.
 // - Locks: open-file-description locks on bytes of NAME.DAT far beyond any
 //   record (file_lock.h): one writer at a time; readers are kept out only
-//   while a writer puts its bytes into the files, never during a sync.
+//   while a writer puts its bytes into the files, never during a sync. No
+//   lock is waited for longer than Options::hold_wait_ms: a process that
+//   holds one and does not go on (stopped, or on a workstation that hung)
+//   makes the others' operations answer kStatusFileHeld (the file is busy),
+//   open among them, with nothing written; when it goes on, all is as ever.
 // - Holds (op 19, NAME after its length byte; op 20 ends it): the file to
 //   this DataManager alone, as the index rebuild and the job purge need it.
 //   The contract:
@@ -147,7 +151,9 @@ inline constexpr int kStatusEmptyRecord = 10;      // insert, update of an all-z
 inline constexpr int kStatusFileNotFound = 12;     // open, create, 19: no such file, or a name that is not a file name
 inline constexpr int kStatusNoDictionaryEntry = 13;  // create: no usable XQIDX entry for the name
 inline constexpr int kStatusTooManyFiles = 16;     // open, create: no free file number
-inline constexpr int kStatusFileHeld = 85;         // another process holds the file (op 19) beyond the wait
+inline constexpr int kStatusUnsafeShare = 88;      // open, create: the data directory's share would lose writes
+                                                   // (network_share.h: UnsafeShareReason says why)
+inline constexpr int kStatusFileHeld = 85;         // busy: another process holds the file (op 19), or a lock, beyond the wait
 
 // Fatal error numbers (30 to 35, in the table of program_error.h) are handed
 // back in error_number (the caller raises them); the call's status then
@@ -178,8 +184,9 @@ class DataManager {
  public:
   struct Options {
     std::string data_dir;  // host directory holding NAME.DAT and NAME.IDX
-    // How long an operation waits for a file another process holds with op 19
-    // before it answers kStatusFileHeld; op 19 waits as long for its hold.
+    // How long an operation waits for a file another process holds with op 19,
+    // or for any lock, before it answers kStatusFileHeld; op 19 waits as
+    // long for its hold.
     int hold_wait_ms = 10000;
     // Sync the journal to the disk on every write, and the files when the
     // journal starts again (off only for tests that need no durability
@@ -188,9 +195,13 @@ class DataManager {
     // How far the journal grows before the pair is synced to the disk and
     // the journal starts again from its beginning.
     std::uint32_t journal_bytes = 1u << 20;
+    // Tests only: the boot of this host as the journal records it (16
+    // bytes; empty: the kernel's), so that processes of one host can play
+    // those of several.
+    std::string boot = {};
     // Fault tests only: called at each step of a write's commit and of a
-    // recovery, by the step's name, so that a test can end the process at
-    // that instant.
+    // recovery, and when a read has taken its lock, by the step's name, so
+    // that a test can end or stop the process at that instant.
     std::function<void(std::string_view step)> fault_point = {};
   };
   explicit DataManager(Options options);

@@ -69,6 +69,7 @@ struct DataManager::Impl {
   std::map<int, std::unique_ptr<OpenFile>> files;
   std::map<std::string, Fd> holds;       // op 19: name -> descriptor with the hold
   std::map<int, std::string> spare_buffers;  // for numbers not open
+  std::optional<std::string> share_problem;   // of the data directory, once asked
 
   // The call and its file (data_manager.cpp).
   std::string PathOf(const std::string& name, const char* extension) const;
@@ -81,7 +82,9 @@ struct DataManager::Impl {
   bool Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use = JournalUse::kRead,
              bool wait_for_hold = true);
   void ProveCaches(OpenFile& f);
-  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold);
+  int LockWait(bool wait_for_hold) const;
+  bool AwaitReplacement(OpenFile& f);
+  bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms, bool& index_replaced);
   void CheckSameLayout(OpenFile& f);
   static std::string LayoutBytes(const unsigned char* header);
 
@@ -107,6 +110,7 @@ struct DataManager::Impl {
   int WriteKeyNumber(const OpenFile& f, const DataManagerCall& call) const;
 
   // Opening, creating, closing (open_file.cpp).
+  bool ShareRefused(int fd);
   int OpenPair(const std::string& name, bool upper_case, std::unique_ptr<OpenFile>& out);
   int CheckPair(OpenFile& file, bool upper_case, AccessScope& scope);
   static bool FreeIndexChainSound(IndexStore& store);
@@ -148,12 +152,13 @@ struct DataManager::Impl {
   void InspectJournal(OpenFile& f, JournalUse use);
   void Recover(OpenFile& f);
   void SettleJournal(OpenFile& f);
-  void MarkJournalSettled(OpenFile& f);
+  void MarkJournalSettled(OpenFile& f, int wait_ms);
   bool CatchUp(OpenFile& f, std::uint64_t target);
   bool InstallJournalRecord(OpenFile& f, const JournalRecord& record);
 
   // Writes and their commit (write_ops.cpp).
-  void Commit(OpenFile& f);
+  bool Commit(OpenFile& f);
+  void LeaveForReplay(OpenFile& f, std::uint64_t before);
   void Insert(OpenFile& f, DataManagerCall& call);
   bool StoredUnchanged(OpenFile& f, DataManagerCall& call);
   void Update(OpenFile& f, DataManagerCall& call);

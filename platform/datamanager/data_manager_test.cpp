@@ -97,6 +97,41 @@ TEST_F(DataManagerTest, CreateGivesAnEmptyFileThatOpensWithItsRecordCount) {
   EXPECT_EQ(s.call().control2, 0);
 }
 
+// A condition's blank is stored in the index as 0 (and so are the unused
+// triples' characters): key 1 is made for the record with a zero byte at
+// the position, not for the one with a blank there. An index written with
+// blanks there still opens.
+TEST(DataManagerConditions, ABlankConditionCharacterIsZero) {
+  TempDir dir;
+  ix::XqidxDescription entry = JobEntry();
+  entry.name = "COND";
+  entry.conditions[0] = ix::XqidxCondition{1, ' ', 12};
+  testing::CreateFile(dir.path(), entry);
+  const std::string header = ReadFile(dir / "COND.IDX").substr(0, 48);
+  for (int at : {35, 39, 43, 47}) EXPECT_EQ(header[at], '\0') << "byte " << at;
+  Session s(dir.path(), "COND");
+  ASSERT_EQ(s.Op(kOpOpen), kStatusOk);
+  for (const std::string& record :
+       {Rec("AAAA", "0001", "G1", "blank"), Rec("BBBB", "0002", "G2", std::string(1, '\0') + "zero")}) {
+    s.Buffer() = record;
+    ASSERT_EQ(s.Op(kOpInsert), kStatusOk);
+  }
+  std::vector<std::string> on_key_1;
+  for (int status = s.Op(kOpFirst, 1); status == kStatusOk; status = s.Op(kOpNext, 1))
+    on_key_1.push_back(s.Buffer().substr(0, 4));
+  EXPECT_EQ(on_key_1, std::vector<std::string>{"BBBB"});
+  EXPECT_EQ(testing::CompareWithRebuild(dir.path(), "COND", testing::SpecOf(entry)), "");
+  s.Op(kOpClose);
+
+  std::string index = ReadFile(dir / "COND.IDX");
+  for (int at : {39, 43, 47}) index[at] = ' ';
+  WriteFile(dir / "COND.IDX", index);
+  Session old(dir.path(), "COND");
+  ASSERT_EQ(old.Op(kOpOpen), kStatusOk);
+  EXPECT_EQ(old.Op(kOpFirst, 1), kStatusOk);
+  EXPECT_EQ(old.Buffer().substr(0, 4), "BBBB");
+}
+
 TEST_F(DataManagerTest, DuplicateKeyWritesNothing) {
   auto s_owner = Open();
   Session& s = *s_owner;

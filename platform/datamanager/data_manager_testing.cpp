@@ -1,6 +1,7 @@
 #include "platform/datamanager/data_manager_testing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,6 +43,18 @@ std::int32_t Session::Position() {
   return call_.record_position;
 }
 
+std::string CounterRecord(int length, const std::string& code, long value) {
+  std::string r(static_cast<std::size_t>(length), ' ');
+  r.replace(0, code.size(), code);
+  const std::string v = std::to_string(value);
+  r.replace(r.size() - v.size(), v.size(), v);
+  return r;
+}
+
+long CounterValue(const std::string& record, int key_width) {
+  return std::atol(record.substr(static_cast<std::size_t>(key_width)).c_str());
+}
+
 void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& entry) {
   Session s(dir, "XQIDX");
   if (s.Op(kOpOpen) != kStatusOk) {
@@ -69,7 +82,8 @@ void PretendARebootSince(const std::string& journal_path) {
   std::string journal = suite_testing::ReadFile(journal_path);
   JournalHeader header;
   if (!DecodeJournalHeader(journal, header)) return;
-  header.boot[0] ^= 0xFF;
+  const BootId now = CurrentBootId();
+  for (std::size_t i = 0; i < header.boot.size(); ++i) header.boot[i] = static_cast<unsigned char>(~now[i]);
   journal.replace(0, kJournalHeaderSize, EncodeJournalHeader(header));
   suite_testing::WriteFile(journal_path, journal);
 }

@@ -31,6 +31,12 @@ class Session {
   DataManagerCall call_;
 };
 
+// A record of `length` bytes: the code at its start and a number
+// right-justified at its end (the counters of the tests of several
+// processes); the number read back from after a key of `key_width` bytes.
+std::string CounterRecord(int length, const std::string& code, long value);
+long CounterValue(const std::string& record, int key_width);
+
 // Creates XQIDX (op 14) when missing and puts the entry into it.
 void AddDictionaryEntry(const std::string& dir, const index::XqidxDescription& entry);
 // Creates XQIDX with the entry and then the file itself (op 14).

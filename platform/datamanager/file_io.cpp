@@ -52,6 +52,10 @@ void SyncBoth(int first_fd, int second_fd) {
   SyncData(second_fd);
 }
 
+void ForgetCached(int fd) {
+  if (const int error = io::ForgetCached(fd)) ThrowIo("revalidate", error);
+}
+
 off_t FileSize(int fd) {
   off_t size = 0;
   if (const int error = io::Size(fd, size)) ThrowIo("stat", error);

@@ -31,6 +31,8 @@ void SyncData(int fd);
 // Syncs both files, their writes to the disk started at once.
 void SyncBoth(int first_fd, int second_fd);
 off_t FileSize(int fd);
+// What this host caches of the file is dropped (io::ForgetCached).
+void ForgetCached(int fd);
 // Syncs a directory's entries (after a file was created in it).
 void SyncDirectory(const std::string& path);
 

@@ -32,23 +32,10 @@ bool TryLock(int fd, short type, off_t start, off_t length) {
   return true;
 }
 
-void WaitLock(int fd, short type, off_t start, off_t length) {
-  struct flock lock = MakeLock(type, start, length);
-  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) ThrowIo("lock", errno);
-  }
-}
-
 long long NowMs() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void SleepMs(int ms) {
-  struct timespec ts {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
 }
 
 // Whether another description holds the byte exclusively (a hold held or
@@ -61,19 +48,34 @@ bool HeldByOther(int fd, off_t byte) {
   return lock.l_type != F_UNLCK;
 }
 
-// Retries `attempt` with short sleeps until wait_ms has passed.
+void SleepUs(long us) {
+  struct timespec ts {us / 1000000, (us % 1000000) * 1000L};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+// Retries `attempt` until it succeeds or wait_ms has passed, with pauses
+// that start short and grow to `most_us`: a byte held for a few
+// microseconds is had almost at once, one held long is looked at seldom.
+// A lock is never waited for in the kernel, so that a holder that froze
+// (a stopped process, a hung workstation) keeps nobody waiting past wait_ms.
 template <typename Attempt>
-bool RetryFor(int wait_ms, Attempt attempt) {
+bool RetryFor(int wait_ms, long most_us, Attempt attempt) {
   if (attempt()) return true;
   const long long deadline = NowMs() + wait_ms;
-  int pause = 1;
+  long pause = 20;
   while (NowMs() < deadline) {
-    SleepMs(pause);
+    SleepUs(pause);
     if (attempt()) return true;
-    if (pause < 20) ++pause;
+    pause = std::min(pause * 2, most_us);
   }
   return false;
 }
+
+// The pauses between looks at a byte held for one operation, and at the
+// hold of op 19, which lasts while a program works.
+constexpr long kBytePauseUs = 1000;
+constexpr long kHoldPauseUs = 20000;
 
 void Unlock(int fd, off_t start, off_t length) {
   struct flock lock = MakeLock(F_UNLCK, start, length);
@@ -86,11 +88,12 @@ void Unlock(int fd, off_t start, off_t length) {
 
 bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms) {
   const bool shared = mode == LockMode::kShared;
+  const long long deadline = NowMs() + wait_ms;
   if (check_hold) {
     // Behind a hold asked for, then past the hold byte; readers usually
     // get the hold and access bytes in one call.
     bool both = false;
-    const bool in = RetryFor(wait_ms, [&] {
+    const bool in = RetryFor(wait_ms, kHoldPauseUs, [&] {
       if (HeldByOther(fd, kIntentByte)) return false;
       both = shared && TryLock(fd, F_RDLCK, kHoldByte, 2);
       return both || TryLock(fd, F_RDLCK, kHoldByte, 1);
@@ -98,12 +101,17 @@ bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms) {
     if (!in) return false;
     if (both) return true;
   }
-  if (shared) WaitLock(fd, F_RDLCK, kAccessByte, 1);
-  else WaitLock(fd, F_WRLCK, kWriterByte, 1);
-  return true;
+  const int left = static_cast<int>(std::max(0LL, deadline - NowMs()));
+  const bool in = RetryFor(left, kBytePauseUs, [&] {
+    return shared ? TryLock(fd, F_RDLCK, kAccessByte, 1) : TryLock(fd, F_WRLCK, kWriterByte, 1);
+  });
+  if (!in && check_hold) Unlock(fd, kHoldByte, 1);
+  return in;
 }
 
-void LockFilesForChange(int fd) { WaitLock(fd, F_WRLCK, kAccessByte, 1); }
+bool LockFilesForChange(int fd, int wait_ms) {
+  return RetryFor(wait_ms, kBytePauseUs, [&] { return TryLock(fd, F_WRLCK, kAccessByte, 1); });
+}
 
 void UnlockFilesForChange(int fd) { Unlock(fd, kAccessByte, 1); }
 
@@ -113,9 +121,9 @@ void ReleaseAccess(int fd) { Unlock(fd, kHoldByte, kWriterByte - kHoldByte + 1);
 
 bool AcquireHold(int fd, int wait_ms) {
   const long long deadline = NowMs() + wait_ms;
-  if (!RetryFor(wait_ms, [&] { return TryLock(fd, F_WRLCK, kIntentByte, 1); })) return false;
+  if (!RetryFor(wait_ms, kHoldPauseUs, [&] { return TryLock(fd, F_WRLCK, kIntentByte, 1); })) return false;
   const int left = static_cast<int>(std::max(0LL, deadline - NowMs()));
-  if (RetryFor(left, [&] { return TryLock(fd, F_WRLCK, kHoldByte, 1); })) return true;
+  if (RetryFor(left, kBytePauseUs, [&] { return TryLock(fd, F_WRLCK, kHoldByte, 1); })) return true;
   Unlock(fd, kIntentByte, 1);
   return false;
 }

@@ -37,12 +37,14 @@ enum class LockMode { kShared, kWrite };
 
 // Takes the operation's locks. check_hold false skips the hold (this
 // DataManager holds the file itself). Waits for a hold, held or asked for,
-// at most wait_ms, then answers false with nothing taken; the access or
-// writer byte is waited for (other operations are short).
+// and then for the access or writer byte, at most wait_ms in all, then
+// answers false with nothing taken: the file is busy (held, or a process
+// that holds a byte does not go on: stopped, or on a workstation that hung).
 bool AcquireAccess(int fd, LockMode mode, bool check_hold, int wait_ms);
 // The writer, holding the writer byte: the access byte exclusively, while
-// it changes the files (waits for the running reads), and back.
-void LockFilesForChange(int fd);
+// it changes the files (waits for the running reads at most wait_ms; false
+// when they do not end), and back.
+bool LockFilesForChange(int fd, int wait_ms);
 void UnlockFilesForChange(int fd);
 // Releases every byte the operation took.
 void ReleaseAccess(int fd);

@@ -13,11 +13,15 @@
 //   or already: a header whose journal end is 0 says the disk holds it).
 // - The index header says at which journal offset the records end that the
 //   files hold (offsets 17-20) and under which counter (24-31).
+// - A chain starts only from a counter the disk holds (the pair synced at
+//   the restart, or already), so the counter the disk holds lies within
+//   the chain, from its start to its last record.
 // So a pair with an odd counter is the torn state of a dead writer whose
 // record is whole in the journal; after a reboot, the disk's pair is the
 // chain's start plus some of the later writes, and the whole chain gives it
-// back; and a record past the header's end was committed by a writer that
-// died before the files had it.
+// back, while a chain that ends below the disk's counter is an older one
+// and is not replayed; and a record past the header's end was committed by
+// a writer that died before the files had it.
 //
 // The same look at the journal answers JournalPending (pair_replacement.h)
 // for a process that has not opened the pair.
@@ -81,6 +85,24 @@ bool RecordFollows(int jnl, std::uint32_t offset, std::uint64_t counter, std::ui
          record.before == counter && record.data_inode == data_inode && record.index_inode == index_inode;
 }
 
+// Whether the chain may be replayed onto a pair whose index header shows
+// `counter`: the counter lies between the state the chain starts from and
+// the one after its last record (or the odd one of a replay of it). The
+// disk holds that state or a later one of the chain's; a chain older than
+// the synced state ends below it. That is the chain a power loss at a
+// journal restart can leave when it keeps the new record's later sectors
+// and loses the first one: the old header, and any old record whole in
+// that sector, and replaying it would put the pair back to an older state.
+bool ChainCoversCounter(const JournalChain& chain, std::uint64_t counter) {
+  const std::uint64_t first = chain.header.start_counter;
+  const std::uint64_t last = RunningCounter(chain.records.empty() ? first : chain.records.back().after);
+  auto covers = [&](std::uint64_t v) { return first <= v && v <= last; };
+  // The disk may also hold a counter half moved on by a write's end: the
+  // higher bytes of the even value after it, the low byte still the odd
+  // 0xFF before it (EndChange writes a carry first).
+  return covers(counter) || ((counter & 0xFF) == 0xFF && covers(counter - 0xFF));
+}
+
 // The journal's header, when it is whole and names the files of these inodes.
 bool ReadChainHeader(int jnl, std::uint64_t data_inode, std::uint64_t index_inode, JournalHeader& header) {
   std::string bytes(kJournalHeaderSize, '\0');
@@ -120,6 +142,7 @@ bool DataManager::Impl::OpenJournal(OpenFile& f, bool create) {
     f.jnl = Fd();
     return false;
   }
+  if (f.signal.network()) ForgetCached(fd.get());
   f.jnl = std::move(fd);
   f.jnl_id = IdOfFd(f.jnl.get());
   return true;
@@ -188,9 +211,12 @@ void DataManager::Impl::Recover(OpenFile& f) {
   const std::uint64_t live = ReadChangeCounter(idx);
   JournalChain chain;
   if (OpenJournal(f, false)) chain = ReadJournalChain(f.jnl.get());
-  if (!chain.header_valid || !SameFiles(f, chain.header.data_inode, chain.header.index_inode)) chain.records.clear();
-  const std::uint64_t highest = chain.records.empty() ? live : std::max(live, chain.records.back().after);
-  const std::uint64_t odd = RunningCounter(highest);
+  if (!chain.header_valid || !SameFiles(f, chain.header.data_inode, chain.header.index_inode) ||
+      !ChainCoversCounter(chain, live))
+    chain.records.clear();
+  // A replay runs under the counter after the chain's last record, so that
+  // a replay cut short by another power loss is still covered by its chain.
+  const std::uint64_t odd = RunningCounter(chain.records.empty() ? live : chain.records.back().after);
   MoveCounterToOdd(idx, live, odd);
   Fault("recovering");
   for (auto r = chain.records.begin(); r != chain.records.end(); ++r) {
@@ -215,6 +241,9 @@ void DataManager::Impl::Recover(OpenFile& f) {
   WriteAt(idx, no_end, sizeof no_end, kHeaderJournalEnd);
   if (options.sync) SyncBoth(f.dat.get(), idx);
   const std::uint64_t fresh = EndChange(idx, odd);
+  // The next chain starts from this counter: the disk must hold it (a chain
+  // is replayed only onto a counter it covers).
+  if (options.sync) SyncData(idx);
   if (f.jnl.valid()) Truncate(f.jnl.get(), 0);
   f.store.Drop();
   f.signal_valid = false;
@@ -241,7 +270,7 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
     const std::uint64_t counter = CounterOf(h);
     if (counter != f.durable_counter) SyncPair(f, counter);
     if (OpenJournal(f, false)) Truncate(f.jnl.get(), 0);
-    MarkJournalSettled(f);
+    MarkJournalSettled(f, LockWait(false));
   } catch (const ProgramError&) {
   }
 }
@@ -250,10 +279,11 @@ void DataManager::Impl::SettleJournal(OpenFile& f) {
 // record is pending (journal end 0), so that the next write starts the
 // journal again without syncing the pair first. Nothing else in the header
 // changes; readers' caches take it as it is (ProveCaches).
-void DataManager::Impl::MarkJournalSettled(OpenFile& f) {
+void DataManager::Impl::MarkJournalSettled(OpenFile& f, int wait_ms) {
+  // Reads that do not end leave the journal as it is (this is tidiness).
+  if (!LockFilesForChange(f.dat.get(), wait_ms)) return;
   Block header = f.store.ReadLiveHeader();
   StoreU32(header.data() + kHeaderJournalEnd, 0);
-  LockFilesForChange(f.dat.get());
   WriteAt(f.idx.get(), header.data() + kHeaderJournalEnd, 4, kHeaderJournalEnd);
   UnlockFilesForChange(f.dat.get());
   f.store.Install(1, header.data());

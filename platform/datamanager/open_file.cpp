@@ -8,8 +8,10 @@
 
 #include "platform/datamanager/change_signal.h"
 #include "platform/datamanager/free_record_chain.h"
+#include "platform/datamanager/network_share.h"
 #include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_writer.h"
+#include "platform/index/replaced_mark.h"
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
@@ -49,6 +51,14 @@ FileId IdOfPath(const std::string& path, const FileId& otherwise) {
 
 }  // namespace datamanager
 
+// Whether the file open on fd lies on a network share that would lose
+// writes (asked of the data directory's mount once).
+bool DataManager::Impl::ShareRefused(int fd) {
+  if (!io::OnNetworkFileSystem(fd)) return false;
+  if (!share_problem) share_problem = UnsafeShareReason(options.data_dir.empty() ? "." : options.data_dir);
+  return !share_problem->empty();
+}
+
 // Opens NAME's pair and checks the index through and through. Status 0
 // and the file, or a non-zero status.
 int DataManager::Impl::OpenPair(const std::string& name, bool upper_case, std::unique_ptr<OpenFile>& out) {
@@ -66,6 +76,7 @@ int DataManager::Impl::OpenPair(const std::string& name, bool upper_case, std::u
   f->idx_id = IdOfFd(f->idx.get());
   f->store.SetFile(f->idx.get());
   f->signal.Attach(f->idx.get());
+  if (f->signal.network() && ShareRefused(f->idx.get())) return kStatusUnsafeShare;
   AccessScope scope(*f);
   try {
     const int status = CheckPair(*f, upper_case, scope);
@@ -253,6 +264,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   const std::string idx_path = PathOf(name, ".IDX");
   Fd dat = OpenReadWrite(dat_path, true);
   if (!dat.valid()) ThrowIo("create data file", errno);
+  if (ShareRefused(dat.get())) return kStatusUnsafeShare;
   const bool check_hold = holds.count(name) == 0;
   if (!AcquireAccess(dat.get(), LockMode::kWrite, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
   struct Release {
@@ -264,13 +276,14 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
       }
     }
   } release{dat.get()};
-  LockFilesForChange(dat.get());
+  if (!LockFilesForChange(dat.get(), options.hold_wait_ms)) return kStatusFileHeld;
   // A journal of the old file is no journal of the new one (it names the
   // old index besides).
   if (Fd jnl = OpenReadWrite(PathOf(name, ".JNL")); jnl.valid()) Truncate(jnl.get(), 0);
   // Readers of the old index on this host drop their caches at once.
   if (Fd old_index = OpenReadWrite(idx_path); old_index.valid() && FileSize(old_index.get()) >= kBlockSize)
     AnnounceChange(old_index.get());
+  ix::MarkIndexReplaced(idx_path, /*data_file_too=*/false);
   const std::string image = index::EmptyIndexImage(spec);
   const std::string tmp_path = idx_path + ".NEW";
   {

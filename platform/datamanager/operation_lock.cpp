@@ -3,6 +3,8 @@
 // to be.
 #include "platform/datamanager/data_manager_impl.h"
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "platform/datamanager/journal.h"
 #include "platform/datamanager/pair_replacement.h"
 #include "platform/index/index_format.h"
+#include "platform/index/replaced_mark.h"
 #include "platform/program_error.h"
 
 namespace platform {
@@ -24,9 +27,9 @@ namespace ix = platform::index;
 bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, int& status, JournalUse use,
                               bool wait_for_hold) {
   const bool check_hold = holds.count(f.name) == 0;
-  const int hold_wait_ms = wait_for_hold ? options.hold_wait_ms : 0;
+  const int wait_ms = LockWait(wait_for_hold);
   auto take = [&](LockMode m) {
-    if (!AcquireAccess(f.dat.get(), m, check_hold, hold_wait_ms)) {
+    if (!AcquireAccess(f.dat.get(), m, check_hold, wait_ms)) {
       status = kStatusFileHeld;
       return false;
     }
@@ -34,13 +37,30 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
     return true;
   };
   if (!take(mode)) return false;
+  if (mode == LockMode::kShared) Fault("read locked");
   f.not_holder = check_hold;
-  // On a network file system the journal is opened afresh under the lock,
-  // so that this host sees what other hosts wrote to it.
-  if (f.signal.network()) f.jnl = Fd();
+  // On a network file system nothing this host caches of the files may
+  // answer a read under the lock: their pages and sizes are asked of the
+  // server again, and the journal is opened afresh.
+  if (f.signal.network()) {
+    ForgetCached(f.dat.get());
+    ForgetCached(f.idx.get());
+    f.jnl = Fd();
+  }
   for (int replays = 0;; ++replays) {
-    const bool index_replaced = FollowReplacedFiles(f, mode, check_hold);
+    bool index_replaced = false;
+    if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
+      status = kStatusFileHeld;
+      return false;
+    }
     ProveCaches(f);
+    if (check_hold && f.tree && AwaitReplacement(f)) {
+      if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
+        status = kStatusFileHeld;
+        return false;
+      }
+      ProveCaches(f);
+    }
     // A header that changed may come from another file's index, renamed
     // over this one or copied over it in place.
     if (f.tree && (index_replaced || f.store.Generation() != f.layout_generation)) CheckSameLayout(f);
@@ -56,7 +76,11 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
       InspectJournal(f, use);  // another process may have recovered it meanwhile
     }
     if (f.journal_replay) {
-      LockFilesForChange(f.dat.get());
+      // Readers that do not end keep the replay off, and the file is busy.
+      if (!LockFilesForChange(f.dat.get(), wait_ms)) {
+        status = kStatusFileHeld;
+        return false;
+      }
       Recover(f);
       UnlockFilesForChange(f.dat.get());
     }
@@ -104,10 +128,45 @@ void DataManager::Impl::ProveCaches(OpenFile& f) {
   f.store.Reload(live);
 }
 
+// The index open here says it was replaced under its name (its replacer's
+// mark, ix::MarkIndexReplaced), and the name still shows it: the host's
+// directory cache of a network file system can show the old file for a
+// while after another host renamed the new one over it. Waits for the name
+// (and the data file's, when the pair was replaced) to show another file;
+// true when it does, so that the files are followed. A mark that outlasts
+// the wait is a leftover of a replacer that stopped before its rename; the
+// file is then taken as it is (its next write clears the mark).
+bool DataManager::Impl::AwaitReplacement(OpenFile& f) {
+  constexpr int kDirectoryCacheMs = 5000;
+  const std::uint8_t mark = f.store.Header()[kHeaderHeldFlag];
+  if (!f.signal.network() || (mark != ix::kReplacedIndexFlag && mark != ix::kReplacedPairFlag)) return false;
+  auto moved_on = [&] {
+    return !(IdOfPath(f.idx_path, f.idx_id) == f.idx_id) &&
+           (mark != ix::kReplacedPairFlag || !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id));
+  };
+  const std::int64_t deadline = MonotonicMs() + std::min(options.hold_wait_ms, kDirectoryCacheMs);
+  while (!moved_on()) {
+    if (MonotonicMs() >= deadline) return false;
+    struct timespec pause {0, 20 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return true;
+}
+
+// How long an operation waits for a lock: a hold's wait, or a short one for
+// the tidying of a close, which never waits for a hold.
+int DataManager::Impl::LockWait(bool wait_for_hold) const {
+  constexpr int kCloseWaitMs = 100;
+  return wait_for_hold ? options.hold_wait_ms : std::min(options.hold_wait_ms, kCloseWaitMs);
+}
+
 // A data or index file replaced under its name (a purge, a rebuild) is
-// opened again; the lock moves to the new data file. True when the index
-// was replaced.
-bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold) {
+// opened again; the lock moves to the new data file. index_replaced says
+// whether the index was replaced; false when the new data file's lock
+// could not be had within wait_ms.
+bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms,
+                                            bool& index_replaced) {
+  index_replaced = false;
   if (f.record_length > 0 && !(IdOfPath(f.dat_path, f.dat_id) == f.dat_id)) {
     SettlePairReplacement(f.dat_path, f.idx_path);  // a rebuild stopped between its renames
     Fd fresh = OpenReadWrite(f.dat_path);
@@ -119,10 +178,9 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
     f.store.Drop();
     f.journal_counter = 1;
     f.durable_counter = 1;
-    if (!AcquireAccess(f.dat.get(), mode, check_hold, options.hold_wait_ms))
-      throw ProgramError(kErrorDataManagerIo, "replaced data file stays held");
+    if (!AcquireAccess(f.dat.get(), mode, check_hold, wait_ms)) return false;
   }
-  if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return false;
+  if (!f.tree || IdOfPath(f.idx_path, f.idx_id) == f.idx_id) return true;
   Fd fresh = OpenReadWrite(f.idx_path);
   if (!fresh.valid()) ThrowIo("reopen index file", errno);
   f.idx = std::move(fresh);
@@ -133,6 +191,7 @@ bool DataManager::Impl::FollowReplacedFiles(OpenFile& f, LockMode mode, bool che
   f.signal_valid = false;
   f.journal_counter = 1;
   f.durable_counter = 1;
+  index_replaced = true;
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
+#include "platform/index/replaced_mark.h"
 
 namespace platform::datamanager {
 namespace {
@@ -166,6 +167,7 @@ void ReplacePair(const std::string& dat_path, const std::string& idx_path, const
   SyncData(held.get());
   SyncFile(new_idx);
   WriteReplacementMarker(dat_path, new_dat, new_idx);
+  index::MarkIndexReplaced(idx_path, /*data_file_too=*/true);
   RenameOrThrow(new_dat, dat_path, "install new data file");
   RenameOrThrow(new_idx, idx_path, "install new index file");
   io::SyncDirectoryOf(dat_path);
@@ -203,7 +205,10 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
   // The writer byte and the files locked for change: no reader or writer
   // meets the pair while it is settled.
   if (!fd.valid() || !AcquireAccess(fd.get(), LockMode::kWrite, check_hold, wait_ms)) return;
-  LockFilesForChange(fd.get());
+  if (!LockFilesForChange(fd.get(), wait_ms)) {
+    ReleaseAccess(fd.get());
+    return;
+  }
   try {
     SettlePairReplacement(dat_path, idx_path);
   } catch (...) {

@@ -23,8 +23,9 @@ namespace ix = platform::index;
 // the journal again. A holder's writes, and every write on a network file
 // system, sync the pair before they return and leave the journal with
 // nothing pending: there the files themselves must hold each write. So a
-// write waits for one sync, or two.
-void DataManager::Impl::Commit(OpenFile& f) {
+// write waits for one sync, or two. False (nothing written) when the file is
+// busy: reads that do not end within the wait (a reader that froze).
+bool DataManager::Impl::Commit(OpenFile& f) {
   unsigned char* h = f.store.MutableHeader();
   // A hold flag met by someone who came past the hold byte is left over
   // from a holder that is gone.
@@ -55,6 +56,11 @@ void DataManager::Impl::Commit(OpenFile& f) {
     StoreU32(image + kHeaderJournalEnd, end);
     StoreU64(image + kHeaderChangeCounter, after);
   }
+  // The files take the write once it is committed, when the running reads
+  // have ended: readers that do not end are waited for now, before
+  // anything is written, not with the write committed.
+  if (!LockFilesForChange(f.dat.get(), options.hold_wait_ms)) return false;
+  UnlockFilesForChange(f.dat.get());
   if (!OpenJournal(f, true)) ThrowIo("journal open", errno);
   if (restart) {
     // The chain starts from a state the disk holds (it does when the
@@ -79,8 +85,11 @@ void DataManager::Impl::Commit(OpenFile& f) {
   if (options.sync) SyncData(f.jnl.get());
   Fault("journal synced");
 
-  LockFilesForChange(f.dat.get());
   f.signal_valid = false;
+  if (!LockFilesForChange(f.dat.get(), options.hold_wait_ms)) {
+    LeaveForReplay(f, before);
+    return true;
+  }
   BeginChange(f.idx.get(), before);
   // The header goes to the file with the counter as it then stands in it,
   // so that its write leaves the counter alone.
@@ -104,7 +113,11 @@ void DataManager::Impl::Commit(OpenFile& f) {
   if (!f.not_holder || f.signal.network()) {
     SyncPair(f, after);
     Fault("pair synced after");
-    MarkJournalSettled(f);
+    // The files hold the write: the journal has nothing left to give, and
+    // no other host may take its chain (written under this host's boot)
+    // for one to replay.
+    Truncate(f.jnl.get(), 0);
+    MarkJournalSettled(f, options.hold_wait_ms);
   }
   f.proved_ms = MonotonicMs();
   f.pending.clear();
@@ -112,6 +125,23 @@ void DataManager::Impl::Commit(OpenFile& f) {
     f.signal_seen = after;
     f.signal_valid = true;
   }
+  return true;
+}
+
+// A write committed whose reads started since and did not end (a reader
+// froze between the look before the commit and now): the write stands in
+// the journal, the files do not have it yet. The counter is made odd, as a
+// writer that died there leaves it, so that no read takes the files for the
+// state after the write: every operation replays the journal first, as soon
+// as the reads have ended. This process forgets its caches of the write.
+void DataManager::Impl::LeaveForReplay(OpenFile& f, std::uint64_t before) {
+  BeginChange(f.idx.get(), before);
+  f.store.Abort();
+  f.store.Drop();
+  f.pending.clear();
+  f.journal_appends = false;
+  f.journal_counter = 1;
+  f.wrote = true;
 }
 
 void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
@@ -149,7 +179,10 @@ void DataManager::Impl::Insert(OpenFile& f, DataManagerCall& call) {
     if (!k.empty()) InsertEntry(f, k, rec);
   }
   f.pending.push_back(PendingRecord{rec, f.buffer});
-  Commit(f);
+  if (!Commit(f)) {
+    call.status = kStatusFileHeld;
+    return;
+  }
   f.image.assign(f.buffer);
   f.current = rec;
   SetPositionFromImage(f, WriteKeyNumber(f, call), rec);
@@ -193,7 +226,10 @@ void DataManager::Impl::Update(OpenFile& f, DataManagerCall& call) {
     if (!new_keys[n].empty()) InsertEntry(f, new_keys[n], f.current);
   }
   f.pending.push_back(PendingRecord{f.current, f.buffer});
-  Commit(f);
+  if (!Commit(f)) {
+    call.status = kStatusFileHeld;
+    return;
+  }
   f.image.assign(f.buffer);
   SetPositionFromImage(f, WriteKeyNumber(f, call), f.current);
   SetCallerKey(f, call, f.pos_key, f.pos_text);
@@ -214,7 +250,10 @@ void DataManager::Impl::Delete(OpenFile& f, DataManagerCall& call) {
   }
   AddFreeRecord(f.store, static_cast<std::uint16_t>(f.current));
   f.pending.push_back(PendingRecord{f.current, std::string(stored.size(), '\0')});
-  Commit(f);
+  if (!Commit(f)) {
+    call.status = kStatusFileHeld;
+    return;
+  }
   // The position stays where the record was: next and previous give its
   // neighbours.
   SetPositionFromRecord(f, WriteKeyNumber(f, call), stored, f.current);

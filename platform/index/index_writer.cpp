@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/index/replaced_mark.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
@@ -330,7 +331,10 @@ void WriteIndexHeader(IndexWriter& w) {
   w.work.Close();
 }
 
-void InstallNewIndex(const IndexWriter& w, const std::string& index_file) { io::ReplaceFile(w.work_index, index_file); }
+void InstallNewIndex(const IndexWriter& w, const std::string& index_file) {
+  MarkIndexReplaced(index_file, /*data_file_too=*/false);
+  io::ReplaceFile(w.work_index, index_file);
+}
 
 RebuildResult RebuildIndex(const RebuildRequest& request) {
   IndexWriter w = MakeIndexWriter(request);

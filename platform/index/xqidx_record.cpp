@@ -91,8 +91,9 @@ ConditionTriples XqidxRecord::Conditions() const {
   ConditionTriples triples{};
   for (int t = 0; t < kConditionTriples; ++t) {
     const std::string_view field = std::string_view(bytes_).substr(kConditionsAt + 5 * t, 5);
+    const int character = static_cast<unsigned char>(field[1]);
     triples[t] = ConditionTriple{DictionaryNumber(field.substr(0, 1)), DictionaryNumber(field.substr(2, 3)),
-                                 static_cast<unsigned char>(field[1])};
+                                 character <= 32 ? 0 : character};
   }
   return triples;
 }

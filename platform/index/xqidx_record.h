@@ -46,8 +46,10 @@ class XqidxRecord {
   // The key definition list as segment lists; program error 122 when a key
   // has more than 10 segments or the list runs past its 80 numbers.
   std::vector<SegmentList> Keys() const;
-  // The four triples as the rebuild keeps them, the character as the
-  // dictionary holds it (a blank stays a blank).
+  // The four triples as the rebuild keeps them: key number and position by
+  // their value, the character by its code, 0 when the dictionary holds a
+  // blank or a control character (code 32 or less), as every index
+  // written elsewhere stores it.
   ConditionTriples Conditions() const;
 
  private:

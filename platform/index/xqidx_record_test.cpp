@@ -42,24 +42,30 @@ TEST(XqidxRecord, FieldsFromTheBytes) {
   EXPECT_TRUE(r.UpperCase());
   EXPECT_EQ(r.Description(), "Job master               ");
   EXPECT_EQ(r.Keys(), JobDescription().keys);
-  // The character is the one the dictionary holds, a blank as a blank.
+  // The character by its code; a blank (and an unused triple's) is 0.
   EXPECT_EQ(r.Conditions()[0], (ConditionTriple{2, 300, 'A'}));
-  EXPECT_EQ(r.Conditions()[1], (ConditionTriple{1, 12, ' '}));
-  EXPECT_EQ(r.Conditions()[2], (ConditionTriple{0, 0, ' '}));
+  EXPECT_EQ(r.Conditions()[1], (ConditionTriple{1, 12, 0}));
+  EXPECT_EQ(r.Conditions()[2], (ConditionTriple{0, 0, 0}));
 }
 
-// A key conditional on a blank is made for a record with a blank there, not
-// for one with a zero byte there.
-TEST(XqidxRecord, BlankConditionMeansABlank) {
+// A condition's character of code 32 or less is stored as 0: a key
+// conditional on a blank is made for a record with a zero byte there, not
+// for one with a blank there.
+TEST(XqidxRecord, ConditionCharactersUpToABlankAreZero) {
   XqidxDescription d;
   d.name = "BLANKS";
   d.record_length = 4;
   d.keys = {{{1, 2}}, {{3, 2}}};
+  for (const auto& [character, stored] :
+       {std::pair<char, int>{' ', 0}, {'\x1F', 0}, {'\x01', 0}, {'!', 33}, {'\xFF', 255}}) {
+    d.conditions[0] = XqidxCondition{1, character, 4};
+    EXPECT_EQ(MakeXqidxRecord(d).Conditions()[0].character, stored) << int(character);
+  }
   d.conditions[0] = XqidxCondition{1, ' ', 4};
   const std::vector<KeySlot> slots = KeySlotsFromXqidx(MakeXqidxRecord(d), "BLANKS.DAT");
   const IndexFileSpec spec = FileSpecFromSlots(slots, 0);
-  EXPECT_TRUE(KeyApplies(spec, 1, std::string("ABC ", 4)));
-  EXPECT_FALSE(KeyApplies(spec, 1, std::string("ABC\0", 4)));
+  EXPECT_TRUE(KeyApplies(spec, 1, std::string("ABC\0", 4)));
+  EXPECT_FALSE(KeyApplies(spec, 1, std::string("ABC ", 4)));
 }
 
 TEST(XqidxRecord, SlotsOfAFile) {

@@ -1,8 +1,10 @@
 #include "platform/io/host_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,6 +112,12 @@ int Size(int fd, off_t& size) {
   return 0;
 }
 
+int ForgetCached(int fd) {
+  struct statx st {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_MTIME, &st) != 0) return errno;
+  return ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 int Truncate(int fd, off_t size) {
   while (::ftruncate(fd, size) != 0) {
     if (errno != EINTR) return errno;
@@ -149,6 +157,30 @@ int CreateBeside(const std::string& target, std::string& temp_path, Fd& out) {
   temp_path = name;
   out = Fd(fd);
   return 0;
+}
+
+bool OnNetworkFileSystem(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE
+    case 0x6B414653UL:  // AFS
+    case 0x5346414FUL:  // kernel AFS
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x0BD00BD0UL:  // Lustre
+    case 0x01161970UL:  // GFS2
+    case 0x7461636FUL:  // OCFS2
+    case 0x20030528UL:  // OrangeFS
+    case CODA_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsDirectory(int fd) {

@@ -71,6 +71,10 @@ int WriteAt(int fd, const void* buffer, std::size_t size, off_t offset);
 int Read(int fd, void* buffer, std::size_t size, std::size_t& done);
 int Write(int fd, const void* buffer, std::size_t size);
 int Size(int fd, off_t& size);
+// Drops what this host keeps of the file: its attributes are asked of the
+// file system again and its cached pages go, so that on a network file
+// system the next size and reads come from the file's server.
+int ForgetCached(int fd);
 int Truncate(int fd, off_t size);
 int SyncData(int fd);
 // The whole file, its size and times too. A file that cannot be synced (a
@@ -85,6 +89,11 @@ int CreateBeside(const std::string& target, std::string& temp_path, Fd& out);
 // The mode a file replacing `target` gets: the target's, else what a plain
 // create gives under the current umask.
 mode_t ReplacementMode(const std::string& target);
+
+// Whether the file open on fd lies on a network file system (NFS, SMB, FUSE
+// and the like, whose other hosts do not share this host's page cache);
+// true when it cannot be told.
+bool OnNetworkFileSystem(int fd);
 
 bool IsDirectory(int fd);
 // Whether path names a directory itself (a link to one is not followed).
