@@ -9,6 +9,16 @@
 # own suite_folder call): its files are left out of this folder's library,
 # and it is added after this folder's targets.
 #
+# Each program is such a sub-folder, its library named after its path
+# (maintenance/jobedit -> maintenance_jobedit), so that the build keeps one
+# program from another as it keeps the layers: what several programs of a
+# layer share stays in the layer's folder, a library of its own that the
+# programs name in DEPS. A program's library names in DEPS only shared
+# libraries of its layer and below, never another program's; a test that
+# really runs two programs names the other one's library in TEST_DEPS.
+# TEST_PROGRAMS names the executables a folder's tests run: they are built
+# before those tests.
+#
 # The layers are enforced by the include paths. No target includes from the
 # source tree itself: each library has an include root of its own in the
 # build tree, build/include/<library>/, that holds only its folder (as a
@@ -78,7 +88,7 @@ function(suite_include_root target scope skip)
 endfunction()
 
 function(suite_folder name)
-  cmake_parse_arguments(F "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(F "" "" "DEPS;TEST_DEPS;TEST_PROGRAMS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE sub_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   set(sub_folders)
@@ -159,6 +169,9 @@ function(suite_folder name)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${name} ${testing_lib} ${F_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(F_TEST_PROGRAMS)
+      add_dependencies(${exe} ${F_TEST_PROGRAMS})
+    endif()
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       PROPERTIES ENVIRONMENT "SUITE_BIN=${CMAKE_BINARY_DIR}/bin"

@@ -14,7 +14,7 @@
 #include "frame/records/job_text_record.h"
 #include "frame/records/shared_job_record.h"
 #include "maintenance/jobedit/jobedit_files.h"
-#include "maintenance/test_kit/jobedit_test_kit.h"
+#include "maintenance/jobedit/jobedit_testing.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/editing/help_file.h"
 #include "testing/base/files.h"

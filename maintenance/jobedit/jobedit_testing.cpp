@@ -1,4 +1,4 @@
-#include "maintenance/test_kit/jobedit_test_kit.h"
+#include "maintenance/jobedit/jobedit_testing.h"
 
 #include "forms/record_editor.h"
 #include "frame/program_startup.h"
