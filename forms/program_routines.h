@@ -7,7 +7,7 @@
 
 namespace forms {
 
-struct EditorContext;
+class EditorContext;
 
 // HookResult values.
 inline constexpr int kHookAccept = 0;

@@ -36,49 +36,14 @@ bool RecordEditorMain(EditorContext& ctx);
 
 inline constexpr int kBadDefinitionError = 244;
 
-// Reads ctx.definition_text into the tables (FieldCount, LastPage, the
-// tables, DuplicateValue, ScreenTitle).
-void ReadScreenDefinition(EditorContext& ctx);
-
-// --- pages and fields ------------------------------------------------------
+// --- pages and fields: what a routine may draw -------------------------------
 void ShowTemplatePage(EditorContext& ctx);
+// Every field of the current page (all of them with one page), each followed
+// by OnFieldShown; the current field is kept.
 void ShowPageFields(EditorContext& ctx);
+// The current field at its place.
 void ShowField(EditorContext& ctx);
-void SaveScreen(EditorContext& ctx);
-void RestoreScreen(EditorContext& ctx);
-
-// --- commands -------------------------------------------------------------
-void NoRecordCommandLoop(EditorContext& ctx);
-void RecordShownLoop(EditorContext& ctx);
-void AddRecordLoop(EditorContext& ctx);
-void DeleteRecord(EditorContext& ctx);
-void GeneralHelp(EditorContext& ctx);
-
-// --- field editor ---------------------------------------------------------
-// One pass over the fields; HookResult 1 when it ended with Esc.
-void EditFields(EditorContext& ctx);
-// The line-editor driver on ctx.EditText at the current field's place.
-void LineEditor(EditorContext& ctx);
-// Checks ctx.EditText for the current field; sets HookResult.
-void ValidateField(EditorContext& ctx);
-// Loads the current field's settings into the edit words.
-void LoadFieldSettings(EditorContext& ctx);
-void ShowHelp(EditorContext& ctx);
-
-// --- search and update ----------------------------------------------------
-void SearchAndShow(EditorContext& ctx);
-void RunSearch(EditorContext& ctx);
-void NextOrSearchNext(EditorContext& ctx, int direction);
-void ChangeRecordLoop(EditorContext& ctx);
-void RetryWriteOnConflict(EditorContext& ctx);
-void SavePosition(EditorContext& ctx);
-void ReadByPosition(EditorContext& ctx);
-
-// --- helpers shared by the editor's parts ---------------------------------
-// Performs op on the main file through OnFileOperation; returns the status.
-int FileOperation(EditorContext& ctx, int op);
-// Raises hook `code` when hooks are enabled.
-void RaiseHook(EditorContext& ctx, int code);
+// SuiteConfig's byte at a 1-based position.
 int ConfigByte(const EditorContext& ctx, int position);
 
 }  // namespace forms

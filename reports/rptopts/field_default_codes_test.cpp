@@ -151,14 +151,13 @@ class EffectTest : public ::testing::Test {
   void SetUp() override {
     console_ = forms::testing::HeadlessConsole("");
     forms::testing::SetUpFrame(f_, *console_);
-    ctx_.emplace(f_, routines_, "");
   }
+  // A fresh context over these fields, their values blank.
   forms::EditorContext& Ctx(std::vector<forms::FieldDefinition> rows) {
-    forms::EditorContext& c = *ctx_;
+    forms::EditorContext& c = ctx_.emplace(f_, routines_, "");
     c.definition.fields = {forms::FieldDefinition{}};
     for (auto& r : rows) c.definition.fields.push_back(r);
     c.FieldCount = static_cast<int>(rows.size());
-    c.own_values.assign(rows.size() + 1, "");
     codes_.assign(rows.size() + 1, FieldCodes{});
     return c;
   }

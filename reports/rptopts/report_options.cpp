@@ -130,8 +130,7 @@ void ReportOptionsProgram::OnInit(EditorContext& ctx) {
   run.device_field = 1;
   // The help file is never opened: every help key opens the
   // field-information window instead.
-  ctx.HelpTried = true;
-  ctx.HelpFileOpen = false;
+  ctx.DoWithoutHelpFile();
   ctx.DrawTemplatePage = [this](EditorContext& c) { DrawOptionsScreen(c); };
 }
 
@@ -180,41 +179,33 @@ void ReportOptionsProgram::TakeSortSection(EditorContext& ctx, const SortSection
 void ReportOptionsProgram::InstallDefinition(EditorContext& ctx, ReportDefinition& d) {
   frame::Frame& f = ctx.frame;
   const int n = d.FieldCount;
-  const std::size_t size = static_cast<std::size_t>(n + kOptionFieldCount + 1);
-  auto& fields = ctx.definition.fields;
-  fields.resize(size);
-  ctx.own_values.resize(size);
-  ctx.DuplicateValue.resize(size);
-  ctx.SearchText.resize(size);
-  // The options move behind the report's fields, the last one first so
-  // that the ranges may overlap. With no report fields nothing moves (a
-  // field moved onto itself would lose its help text).
+  // The options move behind the report's fields with their help texts, the
+  // last one first so that the ranges may overlap. With no report fields
+  // nothing moves (a field moved onto itself would lose its help text).
   for (int i = kOptionFieldCount; n > 0 && i >= 1; --i) {
     const auto from = static_cast<std::size_t>(i), to = static_cast<std::size_t>(i + n);
-    fields[to] = fields[from];
-    ctx.own_values[to] = ctx.own_values[from];
-    ctx.DuplicateValue[to] = ctx.DuplicateValue[from];
-    ctx.SearchText[to] = ctx.SearchText[from];
     codes[to].FieldHelpText = codes[from].FieldHelpText;
     codes[from].FieldHelpText.clear();
   }
+  ctx.InsertLeadingFields(d.fields, n);
   for (int i = 1; i <= n; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    fields[k] = d.fields[k];
-    ctx.own_values[k].clear();
-    ctx.DuplicateValue[k].assign(static_cast<std::size_t>(fields[k].Length), ' ');
-    ctx.SearchText[k].clear();
     codes[k].FieldHelpText += d.help_texts[k];
   }
+  auto& fields = ctx.fields();
   ctx.definition.title = d.title;
   f.chain.ScreenTitle = d.title;
   ctx.definition.pages = std::move(d.screens);
   ctx.definition.LastPage = ctx.LastPage = d.LastPage;
-  ctx.definition.FieldCount = ctx.FieldCount = n + kOptionFieldCount;
   run.device_field = n + 1;
   for (int k = 0; k < kOptionFieldCount; ++k) fields[static_cast<std::size_t>(run.device_field + k)].Page = ctx.LastPage;
   if (d.sort) TakeSortSection(ctx, *d.sort);
-  if (f.date_order == 0) pe::DateOrderService(ctx.date_position1, ctx.date_position2, fields);
+  // Day first: a month field and the day field behind it exchange columns
+  // (the date-part positions the service also gives are not needed here).
+  if (f.date_order == 0) {
+    int first_part = 1, second_part = 2;
+    pe::DateOrderService(first_part, second_part, fields);
+  }
 }
 
 void ReportOptionsProgram::PlaceOptionsLine(EditorContext& ctx, const std::string& options_line) {
@@ -333,7 +324,7 @@ void ReportOptionsProgram::OnFieldChangeMode(EditorContext& ctx) {
 
 void ReportOptionsProgram::OnBeforeUpdate(EditorContext& ctx) {
   ctx.HookResult = kHookAccept;
-  if (ctx.skip_to_end) return;
+  if (ctx.RunningThroughToEnd()) return;  // the pass ended with F9
   const std::string question = kDoneQuestion;
   const int length = static_cast<int>(question.size());
   ClearMessageLines(ctx);
@@ -362,7 +353,6 @@ void ReportOptionsProgram::OnBeforeUpdate(EditorContext& ctx) {
 
 void ReportOptionsProgram::OnBeforeHelp(EditorContext& ctx) {
   const int i = ctx.CurrentField;
-  const int keep_length = ctx.field_length;
   std::vector<std::string> lines = FieldHelpLines(codes, i, ctx.FieldCount);
   if (i == printer_field()) {
     platform::RowMessageService(*ctx.frame.console, 25, "Reading printer file...", forms::MessageAttr(ctx));
@@ -370,7 +360,6 @@ void ReportOptionsProgram::OnBeforeHelp(EditorContext& ctx) {
       lines.push_back("     " + name);
   }
   ShowFieldInfoWindow(ctx, lines);
-  ctx.field_length = keep_length;
   ctx.SuppressHelp = true;
 }
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/editor_context.h"
-#include "forms/program_routines.h"
-#include "forms/record_editor.h"
+#include "forms/prompt_field.h"
 #include "frame/console_helpers.h"
 #include "platform/editing/line_input.h"
 #include "platform/files/dos_path.h"
@@ -55,31 +53,19 @@ forms::FieldDefinition NameField() {
 // The file name question, edited by the form engine's line editor. Nothing
 // when the operator pressed Esc.
 std::optional<std::string> AskFileName(frame::Frame& f) {
-  forms::ProgramRoutines routines;  // the viewer's program routines are empty
-  forms::EditorContext ctx(f, routines, "");
-  ctx.definition.fields = {forms::FieldDefinition{}, NameField()};
-  ctx.FieldCount = 1;
-  ctx.CurrentField = 1;
-  ctx.prompt_flag = true;
   ClearRow(f, kQuestionRow);
   f.console->Write(kQuestionRow, 1, kFileNameQuestion, frame::NormalPair(f).attr());
-  ctx.EditText.clear();
-  for (;;) {
-    frame::FlushKeyboard(f);
-    ctx.field_length = kSaveNameLength;
-    forms::LineEditor(ctx);
-    if (ctx.ExitCode == pe::kExitEsc) break;
-    if (ctx.ExitCode != pe::kExitDone) continue;
-    std::optional<std::string> name = SaveNameOf(ctx.EditText);
+  std::optional<std::string> name;
+  const bool answered = forms::PromptField(f, NameField(), [&](const std::string& typed) {
+    name = SaveNameOf(typed);
     // Checked again as a plain name of the data directory before any file call.
-    if (name && platform::IsSafeBaseName(*name, kSaveNameLength)) {
-      ClearRow(f, kQuestionRow);
-      return name;
-    }
+    if (name && platform::IsSafeBaseName(*name, kSaveNameLength)) return true;
     f.console->Beep();
-  }
+    return false;
+  }).has_value();
   ClearRow(f, kQuestionRow);
-  return std::nullopt;
+  if (!answered) return std::nullopt;
+  return name;
 }
 
 // The report takes the typed name in one rename, which replaces a file of
