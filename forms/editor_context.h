@@ -51,16 +51,20 @@ class EditorContext {
   // The main file's record buffer (bound by OnOpenFiles).
   std::string* RecordImage = nullptr;
 
-  // Settings (OnInit).
-  int HookCode = 0;
-  std::string ProgramKeys;  // one byte per key: its extended scan code
-  int MaxFields = 100;
+  // Settings (OnInit; every one starts at its value here).
+  int HookCode = 0;         // kHooksEnabled (-99): the editor raises its hook codes
+  std::string ProgramKeys;  // extra field exit keys, a byte each (its extended scan code): hook -54
+  int MaxFields = 100;      // the size of the field tables: a definition with more fields is refused
+  // TRUE: the program edits the first record of its main file only (a blank
+  // one is inserted when there is none), and a completed change ends the run.
   bool SingleRecordMode = false;
-  int RepeatInit = 0;
-  int SearchFieldCount = 0;
-  int SecondPassOption = 0;
+  int RepeatInit = 0;        // non-zero: OnInit runs again after the definition is read
+  int SearchFieldCount = 0;  // > 0: only so many fields take search criteria, for one entry
+  int SecondPassOption = 0;  // > 0: HookResult 2 from a before-write routine asks for a second call
+  // 1: hook -93 after every insert, and no step to the neighbour record
+  // after a delete or a key-changing update.
   int AddHookOption = 0;
-  int StartField = 0;
+  int StartField = 0;  // > 0: the next edit pass starts at this field (then 0 again)
   // Set by a program that justifies its text fields by a rule of its own
   // once they are accepted (the report options): the value check then
   // leaves ZeroFill and RightJustify of a text field to that program.
@@ -75,7 +79,7 @@ class EditorContext {
   // Look-up choices a program offers in OnBeforeHelp (the look-up window):
   // each begins with the field's value; what follows is shown, not taken.
   std::vector<std::string> lookup_choices;
-  std::string lookup_texts[3];
+  std::string lookup_texts[3];  // the three look-up texts a program may set there
   // Set by a program's OnFileOperation when it has itself refused a write
   // and told the operator why (a related record of its own could not be
   // written): the editor adds no message that names another cause and takes
@@ -84,12 +88,12 @@ class EditorContext {
   bool WriteFailureShown = false;
 
   // Words.
-  int HookResult = 0;
+  int HookResult = 0;  // a routine's answer (program_routines.h)
   int EditMode = kEditLeave;
-  bool PageHeld = false;
-  bool KeepFieldValue = false;
-  bool SuppressHelp = false;
-  bool CancelledByEsc = false;
+  bool PageHeld = false;        // hook -96: still TRUE, the page does not move
+  bool KeepFieldValue = false;  // hooks -98 and -54: the field is taken as it stands
+  bool SuppressHelp = false;    // OnBeforeHelp: the editor shows no help or look-up window
+  bool CancelledByEsc = false;  // set when an edit pass ended with Esc (the editor does not read it)
 
   // The field being edited.
   std::string EditText;

@@ -2,17 +2,9 @@
 //
 // A program builds an EditorContext over its Frame, its ProgramRoutines and
 // its definition text, and runs RecordEditorMain under the frame's error
-// trap; the error trap continues at RecordEditorEndStep.
-//
-// What the editor relies on from OnFileOperation, by ctx.frame.data.op:
-//   0 open, 1 close the main file; 2 insert and 3 update the record held in
-//   the RecordImage (3 and 4 act on the record last read); 4 delete; 6, 7
-//   next and previous; 12 first; 22 the current record's position
-//   (data.record_position) and key (data.key_buffer); 23 the record at a saved
-//   position and key; 26 position by data.search_key; 27 the key of the
-//   record in the buffer as it now stands, in data.key_buffer (and
-//   data.returned_key). Status 0 done, 5 duplicate key, 80 changed by another
-//   workstation since read, any other non-zero value not done.
+// trap; the error trap continues at RecordEditorEndStep (record_editor_program.h
+// does both). When and how the editor calls the program's routines, and what
+// it relies on from OnFileOperation, is in program_routines.h.
 #pragma once
 
 #include <string>
