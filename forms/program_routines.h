@@ -233,8 +233,8 @@ class ProgramRoutines {
   // and Esc do not call it); the record is shown. Refuses or cleans up
   // dependent files. HookResult 1: not deleted, the record stays shown; 0:
   // deleted (op 4), then the neighbour record is shown (with none, back to
-  // the no-record loop); 2: deleted, and with
-  // SecondPassOption above 0 called again after a successful delete.
+  // the no-record loop); 2: deleted, and with SecondPassOption above 0
+  // called again after a successful delete.
   virtual void OnBeforeDelete(EditorContext& ctx);
 
   // --- search and change -----------------------------------------------------
