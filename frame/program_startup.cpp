@@ -10,6 +10,7 @@
 #include "frame/suite_config.h"
 #include "platform/console/keys.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "platform/station/station_id.h"
 #include "platform/text/text.h"
 
@@ -65,16 +66,8 @@ std::string ErrorTextOf(std::exception_ptr e) {
 // error inside these steps cannot be reported again; it is dropped.
 void ErrorTrap(Frame& f, const ProgramHooks& hooks, int number) {
   f.error_number = number;
-  if (hooks.error_precheck) {
-    try {
-      hooks.error_precheck(f);
-    } catch (...) {
-    }
-  }
-  try {
-    ReportFatalError(f, number);
-  } catch (...) {
-  }
+  if (hooks.error_precheck) platform::Quietly([&] { hooks.error_precheck(f); });
+  platform::Quietly([&] { ReportFatalError(f, number); });
   f.second_trap = true;
 }
 
@@ -147,10 +140,7 @@ void ResetDataManager(Frame& f) {
   platform::DataManagerCall call;
   call.op = platform::kOpReset;
   call.network_flag = f.NetworkFlag;
-  try {
-    f.dm->Call(call);
-  } catch (...) {
-  }
+  platform::Quietly([&] { f.dm->Call(call); });
 }
 
 int RunProgram(Frame& f, const ProgramHooks& hooks) {

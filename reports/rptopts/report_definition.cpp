@@ -8,6 +8,7 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/text_file.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace reports {
 namespace {
@@ -128,14 +129,12 @@ std::string ReadDefinitionFile(frame::Frame& f, const std::string& name) {
   const auto size = std::filesystem::file_size(platform::HostPath(name), ec);
   if (!ec && size > kMaxDefinitionBytes) Raise(f, name, DefinitionFault{kErrorBadDefinition, 1, "the file is too large"});
   int number = frame::FreeFileNumber(f, 1);
-  std::string text;
-  try {
-    text = platform::ReadWholeFile(name);
-  } catch (...) {
+  platform::ScopeGuard release([&] {
     frame::ReleaseFileNumber(f, number);
     f.data.file_name = name;
-    throw;
-  }
+  });
+  std::string text = platform::ReadWholeFile(name);
+  release.Dismiss();
   frame::ReleaseOpenFile(f, number);
   return text;
 }

@@ -17,6 +17,7 @@
 #include "platform/io/file_errors.h"
 #include "platform/io/host_file.h"
 #include "platform/runtime/screen_services.h"
+#include "platform/scope_guard.h"
 #include "utilities/idxbuild/idxbuild_screens.h"
 
 namespace utilities::idxbuild {
@@ -204,15 +205,10 @@ void RebuildHeldFile(Reindex& r, std::size_t slot, const ReindexFileNames& names
   if (new_data.empty()) {
     platform::io::ReplaceFile(built.work_index, index);
   } else {
-    try {
-      dm::ReplacePair(data, index, new_data, built.work_index);
-    } catch (...) {
-      try {
-        dm::SettlePairReplacement(data, index);  // the old pair or the new, never a mix
-      } catch (...) {
-      }
-      throw;
-    }
+    // A replacement broken off is settled: the old pair or the new, never a mix.
+    platform::ScopeGuard settle([&] { dm::SettlePairReplacement(data, index); });
+    dm::ReplacePair(data, index, new_data, built.work_index);
+    settle.Dismiss();
     NetworkFileCall(f, names.data_dir, names.data_file);
   }
   NetworkFileCall(f, names.data_dir, names.index_file);

@@ -12,6 +12,7 @@
 #include "platform/datamanager/data_manager.h"
 #include "platform/io/file_errors.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace utilities::jobpurge {
 namespace {
@@ -95,15 +96,6 @@ bool ModuleFileHoldsJob(frame::Frame& f, Routine routine, frame::DataFile& file,
 bool EscPressed(frame::Frame& f) {
   const std::optional<std::string> key = f.console->PollKey();
   return key && *key == platform::keys::kEsc;
-}
-
-// Runs one step of a clean-up that must go on whatever fails.
-template <typename Step>
-void Quietly(Step step) {
-  try {
-    step();
-  } catch (...) {
-  }
 }
 
 // The record to delete is the current one: the previous record is read and
@@ -223,27 +215,27 @@ void ReleaseEverything(PurgeState& s) {
   frame::Frame& f = s.frame;
   PurgeHeld& held = s.held;
   if (held.slot_registered) {
-    Quietly([&] {
+    platform::Quietly([&] {
       s.registry.slot().set_lock_list("");
       if (s.registry.Op(f, platform::kOpUpdate) == 0) held.slot_registered = false;
     });
   }
   if (held.shared_job_held) {
-    Quietly([&] { Call(f, OpenSharedJobFile, s.files.shared_job, platform::kOpUnlockName); });
+    platform::Quietly([&] { Call(f, OpenSharedJobFile, s.files.shared_job, platform::kOpUnlockName); });
     held.shared_job_held = false;
   }
   if (held.record_set_locked) {
-    Quietly([&] { frame::NetReleaseRecordSet(f); });
+    platform::Quietly([&] { frame::NetReleaseRecordSet(f); });
     held.record_set_locked = false;
   }
   f.data.LockList.clear();
   f.data.lock_word = 0;
   if (held.files_open) {
     for (const PurgeFile& p : kPurgeFiles)
-      Quietly([&] { Call(f, p.routine, s.files.*p.file, platform::kOpClose); });
+      platform::Quietly([&] { Call(f, p.routine, s.files.*p.file, platform::kOpClose); });
     held.files_open = false;
   }
-  Quietly([&] { s.registry.Op(f, platform::kOpClose); });
+  platform::Quietly([&] { s.registry.Op(f, platform::kOpClose); });
 }
 
 void PurgeFatalExit(PurgeState& s) {
@@ -259,7 +251,7 @@ void PurgeFatalExit(PurgeState& s) {
     f.chain.NextProgram = f.chain.HomeProgram;
   } else {
     frame::ResetDataManager(f);  // every file closed
-    Quietly([&] { s.registry.Op(f, platform::kOpClose); });
+    platform::Quietly([&] { s.registry.Op(f, platform::kOpClose); });
   }
   frame::SwitchToNextProgram(f);
 }

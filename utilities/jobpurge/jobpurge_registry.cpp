@@ -11,6 +11,7 @@
 #include "frame/suite_config.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace utilities::jobpurge {
 namespace {
@@ -110,12 +111,9 @@ void StationRegistry::Open(frame::Frame& f) {
   frame::UnlockFile(f);
   if (IsOpen()) Close(f);
   const int number = frame::FreeFileNumber(f, 1);
-  try {
-    file_ = RandomFile(RegistryFileName(f), kRegistryRecordLength, RandomFile::Mode::kCreate);
-  } catch (...) {
-    frame::ReleaseFileNumber(f, number);
-    throw;
-  }
+  platform::ScopeGuard release([&] { frame::ReleaseFileNumber(f, number); });
+  file_ = RandomFile(RegistryFileName(f), kRegistryRecordLength, RandomFile::Mode::kCreate);
+  release.Dismiss();
   file_number_ = number;
   f.data.file_number = number;
   bound_ = true;

@@ -113,11 +113,4 @@ void SequentialWriter::Finish() {
   }
 }
 
-void SequentialWriter::Abandon() noexcept {
-  try {
-    file_.Close();
-  } catch (...) {
-  }
-}
-
 }  // namespace utilities::recsort

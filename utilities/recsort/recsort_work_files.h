@@ -73,8 +73,6 @@ class SequentialWriter {
   void Put(const char* entry);
   // Writes what is left and closes; the file holds exactly the entries put.
   void Finish();
-  // Closes without finishing (the file is dropped by the caller).
-  void Abandon() noexcept;
 
  private:
   std::string name_;
