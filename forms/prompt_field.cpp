@@ -3,7 +3,6 @@
 #include "forms/editor_context.h"
 #include "forms/editor_state_internal.h"
 #include "forms/program_routines.h"
-#include "forms/record_editor.h"
 #include "forms/record_editor_internal.h"
 #include "frame/console_helpers.h"
 #include "platform/editing/line_input.h"
