@@ -36,7 +36,7 @@
 #include "platform/index/index_check.h"
 #include "suite/default_dictionary.h"
 #include "suite/make_data_directory.h"
-#include "utilities/idxbuild.h"
+#include "utilities/idxbuild/idxbuild.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "frame/records/sort_key_entry.h"
 #include "frame/suite_config.h"
 #include "platform/console/console.h"
-#include "utilities/recsort.h"
+#include "utilities/recsort/recsort.h"
 
 namespace {
 

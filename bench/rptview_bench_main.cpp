@@ -27,9 +27,9 @@
 #include "bench/bench_timer.h"
 #include "bench/peak_memory.h"
 #include "bench/program_run.h"
-#include "reports/report_window.h"
-#include "reports/rptview_paging.h"
-#include "reports/rptview_screen.h"
+#include "reports/rptview/report_window.h"
+#include "reports/rptview/rptview_paging.h"
+#include "reports/rptview/rptview_screen.h"
 
 extern char** environ;
 

@@ -1,5 +1,6 @@
 #include "forms/editor_screen.h"
 
+#include "forms/editor_state_internal.h"
 #include "frame/console_helpers.h"
 #include "platform/console/console.h"
 
@@ -26,13 +27,13 @@ void DrawScreenHeader(EditorContext& ctx) {
 
 void ClearPromptLines(EditorContext& ctx) {
   ctx.frame.console->Fill(24, 1, 2, platform::kScreenCols, ' ', NormalAttr(ctx));
-  ctx.HintOn = false;
+  Editor(ctx).HintOn = false;
 }
 
 void ShowStatusLine(EditorContext& ctx) {
   auto& con = *ctx.frame.console;
   con.Fill(24, 1, 1, platform::kScreenCols, ' ', NormalAttr(ctx));
-  con.Write(24, 1, ctx.status_line, MessageAttr(ctx));
+  con.Write(24, 1, Editor(ctx).status_line, MessageAttr(ctx));
 }
 
 void ShowCentred(EditorContext& ctx, int row, const std::string& text, std::uint8_t attr) {

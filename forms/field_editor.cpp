@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "forms/editor_state_internal.h"
 #include "forms/editor_screen.h"
 #include "forms/lookup_service.h"
 #include "forms/record_editor.h"
+#include "forms/record_editor_internal.h"
 #include "platform/console/keys.h"
 #include "platform/editing/field_checks.h"
 #include "platform/editing/help_file.h"
@@ -24,7 +26,7 @@ bool IsBlankText(const std::string& s) { return s.find_first_not_of(' ') == std:
 
 int EditType(const EditorContext& ctx) {
   const int t = ctx.definition.fields[static_cast<size_t>(ctx.CurrentField)].Type;
-  return ctx.SearchEntry && t >= pe::kTypeMonth && t <= pe::kTypeYear ? pe::kTypeNumber : t;
+  return Editor(ctx).SearchEntry && t >= pe::kTypeMonth && t <= pe::kTypeYear ? pe::kTypeNumber : t;
 }
 
 bool DayFirst(const EditorContext& ctx) { return ctx.frame.date_order == 0; }
@@ -44,7 +46,8 @@ pe::HelpColours Colours(const EditorContext& ctx) {
 }
 
 const pe::HelpFile* HelpFilePtr(const EditorContext& ctx) {
-  return ctx.HelpFileOpen && ctx.help_file ? &*ctx.help_file : nullptr;
+  const EditorState& e = Editor(ctx);
+  return e.HelpFileOpen && e.help_file ? &*e.help_file : nullptr;
 }
 
 // The clock as the stamps read it: "mm-dd-yyyy" and "hh:mm:ss".
@@ -73,7 +76,8 @@ void TakeStoredValue(EditorContext& ctx) {
 // After a help or look-up window: its error, if any, is raised; otherwise a
 // chosen text different from `before` is taken as the field's edit.
 void TakeChosenText(EditorContext& ctx, const std::string& before) {
-  if (ctx.pending_error >= 1 && ctx.pending_error <= 255) throw platform::ProgramError(ctx.pending_error);
+  EditorState& e = Editor(ctx);
+  if (e.pending_error >= 1 && e.pending_error <= 255) throw platform::ProgramError(e.pending_error);
   // A choice may carry a description after the value: the field takes the
   // first characters of its own length.
   const int length = ctx.field(ctx.CurrentField).Length;
@@ -82,19 +86,20 @@ void TakeChosenText(EditorContext& ctx, const std::string& before) {
     ctx.EditLength = static_cast<int>(ctx.EditText.size());
     ClearExit(ctx);
   }
-  ctx.pending_error = 0;
+  e.pending_error = 0;
 }
 
 void OpenHelpFile(EditorContext& ctx) {
-  ctx.HelpTried = true;
-  ctx.HelpFileOpen = false;
-  ctx.help_file.reset();
+  EditorState& e = Editor(ctx);
+  e.HelpTried = true;
+  e.HelpFileOpen = false;
+  e.help_file.reset();
   // Only a plain program name forms the file name: nothing else can steer
   // the path out of the current directory.
   const std::string& name = ctx.frame.chain.ProgramName;
   if (!ValidProgramName(name)) return;
-  ctx.help_file = pe::LoadHelpFile(platform::text::UpperAscii(name) + ".HLP");
-  ctx.HelpFileOpen = ctx.help_file.has_value();
+  e.help_file = pe::LoadHelpFile(platform::text::UpperAscii(name) + ".HLP");
+  e.HelpFileOpen = e.help_file.has_value();
 }
 
 void FirstFieldRule(EditorContext& ctx) {
@@ -106,14 +111,15 @@ void FirstFieldRule(EditorContext& ctx) {
 
 void NextFieldStep(EditorContext& ctx) {
   ctx.CurrentField = pe::NextFieldService(ctx.ExitKey, DayFirst(ctx), ctx.FieldCount, ctx.CurrentField,
-                                          ctx.fields(), ctx.CurrentPage, ctx.SearchEntry);
+                                          ctx.fields(), ctx.CurrentPage, Editor(ctx).SearchEntry);
   RaiseHook(ctx, kHookNextField);
 }
 
 void ConditionalBeep(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   if (ctx.HookResult == kHookSecond) return;
-  if (ctx.no_beep_on_date) {
-    ctx.no_beep_on_date = false;
+  if (e.no_beep_on_date) {
+    e.no_beep_on_date = false;
     const int t = EditType(ctx);
     if (t != pe::kTypeDay && t != pe::kTypeYear) Beep(ctx);
     return;
@@ -160,20 +166,21 @@ void ValidateValue(EditorContext& ctx) { ctx.HookResult = ValueAccepted(ctx) ? k
 
 void ShowLookup(EditorContext& ctx) {
   const std::string before = ctx.EditText;
-  ctx.pending_error = LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
+  Editor(ctx).pending_error = LookupService(ctx.keys, ctx.lookup_choices, ctx.EditText, Colours(ctx));
   TakeChosenText(ctx, before);
 }
 
 void HelpOrLookup(EditorContext& ctx, bool lookup) {
+  EditorState& e = Editor(ctx);
   SaveHelpScreen(ctx);
   ctx.frame.data.control1 = 0;
   ctx.frame.data.control2 = 0;
   const int keep_length = ctx.field_length;
   ctx.lookup_choices.clear();
-  ctx.routines.OnBeforeHelp(ctx);
+  e.routines.OnBeforeHelp(ctx);
   ctx.field_length = keep_length;
   if (!ctx.SuppressHelp) {
-    if (!ctx.HelpTried) OpenHelpFile(ctx);
+    if (!e.HelpTried) OpenHelpFile(ctx);
     if (lookup)
       ShowLookup(ctx);
     else
@@ -183,7 +190,7 @@ void HelpOrLookup(EditorContext& ctx, bool lookup) {
   RestoreHelpScreen(ctx);
   ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
   ShowField(ctx);
-  ctx.pending_error = 0;
+  e.pending_error = 0;
 }
 
 void SpecialFieldKey(EditorContext& ctx) {
@@ -214,23 +221,24 @@ void SpecialFieldKey(EditorContext& ctx) {
 }
 
 void EditOneField(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   if (ctx.KeepFieldValue) {
     TakeStoredValue(ctx);
     ctx.KeepFieldValue = false;
     ClearExit(ctx);
     return;
   }
-  if (ctx.skip_to_end || ((ctx.skip_page || ctx.skip_row > 0) && ctx.CurrentField != ctx.FieldCount)) {
+  if (e.skip_to_end || ((e.skip_page || e.skip_row > 0) && ctx.CurrentField != ctx.FieldCount)) {
     TakeStoredValue(ctx);
     return;
   }
-  ctx.skip_page = false;
-  ctx.skip_row = 0;
-  if (ctx.HelpFileOpen && ctx.CurrentField >= 1 && ctx.CurrentField <= pe::kMaxHelpField)
+  e.skip_page = false;
+  e.skip_row = 0;
+  if (e.HelpFileOpen && ctx.CurrentField >= 1 && ctx.CurrentField <= pe::kMaxHelpField)
     pe::FieldHelpLineService(*ctx.frame.console, HelpFilePtr(ctx), ctx.CurrentField, Colours(ctx));
   LineEditor(ctx);
   if (ctx.ExitCode == pe::kExitDuplicate) {
-    ctx.EditText = ctx.DuplicateValue[static_cast<size_t>(ctx.CurrentField)];
+    ctx.EditText = e.DuplicateValue[static_cast<size_t>(ctx.CurrentField)];
     ctx.EditLength = static_cast<int>(ctx.EditText.size());
   }
 }
@@ -239,12 +247,13 @@ void EditOneField(EditorContext& ctx) {
 // ("mm-dd-yyyy") or time ("hh:mm:ss") reading. The month and hour stamps
 // read the clock afresh; the others keep the reading made before, if any.
 void TakeStamp(EditorContext& ctx, bool time, bool fresh, std::size_t at) {
-  std::string& reading = time ? ctx.time_reading : ctx.date_reading;
+  EditorState& e = Editor(ctx);
+  std::string& reading = time ? e.time_reading : e.date_reading;
   if (fresh) {
     std::string unused;
-    ReadClock(ctx, time ? unused : ctx.date_reading, time ? ctx.time_reading : unused);
+    ReadClock(ctx, time ? unused : e.date_reading, time ? e.time_reading : unused);
   } else if (reading.size() < (time ? 8u : 10u)) {
-    ReadClock(ctx, ctx.date_reading, ctx.time_reading);
+    ReadClock(ctx, e.date_reading, e.time_reading);
   }
   ctx.EditText = reading.substr(at, 2);
 }
@@ -271,6 +280,7 @@ void DispatchFieldType(EditorContext& ctx) {
 // the program's after-field routine, and the next field chosen. False when
 // the operator gave the pass up with Esc.
 bool PassField(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   ctx.HookResult = kHookAccept;
   LoadFieldSettings(ctx);
   const FieldDefinition& f = ctx.field(ctx.CurrentField);
@@ -279,10 +289,10 @@ bool PassField(EditorContext& ctx) {
     ShowTemplatePage(ctx);
     ShowPageFields(ctx);
     ShowStatusLine(ctx);
-    ctx.skip_page = false;
-    ctx.skip_row = 0;
+    e.skip_page = false;
+    e.skip_row = 0;
   }
-  if (ctx.skip_row > 0 && ctx.skip_row < f.Row) ctx.skip_row = 0;
+  if (e.skip_row > 0 && e.skip_row < f.Row) e.skip_row = 0;
   ctx.KeepFieldValue = false;
   ctx.ExitCode = 0;
   RaiseHook(ctx, kHookBeforeField);
@@ -300,23 +310,23 @@ bool PassField(EditorContext& ctx) {
         return false;
       }
     }
-    if (ctx.ExitKey == pe::kExitSkipToEnd) ctx.skip_to_end = true;
-    if (ctx.ExitKey == pe::kExitPageDown) ctx.skip_page = true;
-    if (ctx.ExitKey == pe::kExitRestOfRow) ctx.skip_row = ctx.field(ctx.CurrentField).Row;
+    if (ctx.ExitKey == pe::kExitSkipToEnd) e.skip_to_end = true;
+    if (ctx.ExitKey == pe::kExitPageDown) e.skip_page = true;
+    if (ctx.ExitKey == pe::kExitRestOfRow) e.skip_row = ctx.field(ctx.CurrentField).Row;
     ctx.EditText = ctx.EditText.substr(0, static_cast<size_t>(std::max(ctx.EditLength, 0)));
     ValidateField(ctx);
     ctx.SetFieldValue(ctx.CurrentField, ctx.EditText);
     ctx.frame.message = old_value;
-    if (ctx.HookResult == kHookAccept && !ctx.SearchEntry) {
-      if (ctx.EditMode == kEditAdd) ctx.routines.OnFieldAddMode(ctx);
-      if (ctx.EditMode == kEditChange) ctx.routines.OnFieldChangeMode(ctx);
+    if (ctx.HookResult == kHookAccept && !e.SearchEntry) {
+      if (ctx.EditMode == kEditAdd) e.routines.OnFieldAddMode(ctx);
+      if (ctx.EditMode == kEditChange) e.routines.OnFieldChangeMode(ctx);
     }
     ShowField(ctx);
     if ((ctx.ExitKey == pe::kExitPageDown || ctx.ExitKey == pe::kExitPageUp) && ctx.HookCode == kHooksEnabled) {
       ctx.PageHeld = true;
       RaiseHook(ctx, kHookPageMove);
       if (ctx.PageHeld) {
-        ctx.skip_page = false;
+        e.skip_page = false;
         ctx.ExitKey = -1;
       }
     }
@@ -327,12 +337,12 @@ bool PassField(EditorContext& ctx) {
     NextFieldStep(ctx);
   } else {
     ConditionalBeep(ctx);
-    ctx.skip_to_end = ctx.skip_page = false;
-    ctx.skip_row = 0;
+    e.skip_to_end = e.skip_page = false;
+    e.skip_row = 0;
     if (ctx.ExitKey == pe::kExitPrevious || ctx.ExitKey == pe::kExitFirst || ctx.ExitKey == pe::kExitPageUp)
       NextFieldStep(ctx);
   }
-  if (ctx.skip_to_end && ctx.SearchEntry) ctx.CurrentField = ctx.FieldCount + 1;
+  if (e.skip_to_end && e.SearchEntry) ctx.CurrentField = ctx.FieldCount + 1;
   return true;
 }
 
@@ -356,6 +366,7 @@ int ImpossibleDay(EditorContext& ctx) {
 void LoadFieldSettings(EditorContext& ctx) { ctx.field_length = ctx.field(ctx.CurrentField).Length; }
 
 void LineEditor(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   std::string exit_keys;
   for (int p = 174; p <= 177; ++p) exit_keys.push_back(static_cast<char>(ConfigByte(ctx, p)));
   exit_keys += ctx.ProgramKeys;
@@ -378,9 +389,9 @@ void LineEditor(EditorContext& ctx) {
       request.column = f.Column;
       request.upper_case = f.UpperCase != 0;
       request.hidden = f.Type == pe::kTypeText && f.Decimals != 0;
-      request.prompt = ctx.prompt_flag;
+      request.prompt = e.prompt_flag;
       request.attr = FieldAttr(ctx);
-      const pe::LineInputResult r = pe::LineInputService(ctx.keys, request, ctx.EditText, ctx.kept_line_word);
+      const pe::LineInputResult r = pe::LineInputService(ctx.keys, request, ctx.EditText, e.kept_line_word);
       ctx.ExitCode = r.exit_code;
       ctx.ExitKey = r.exit_key;
       ctx.EditLength = r.edited_length;
@@ -396,16 +407,17 @@ void LineEditor(EditorContext& ctx) {
 }
 
 void ValidateField(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   const FieldDefinition& f = ctx.field(ctx.CurrentField);
   const int type = EditType(ctx);
   if (type > pe::kTypeYear) {
     ctx.HookResult = kHookAccept;
     return;
   }
-  if (!ctx.SearchEntry && f.Required &&
+  if (!e.SearchEntry && f.Required &&
       (ctx.EditLength == 0 || IsBlankText(ctx.EditText.substr(0, static_cast<size_t>(ctx.EditLength))))) {
     ctx.HookResult = kHookRefuse;
-    ctx.no_beep_on_date = true;
+    e.no_beep_on_date = true;
     return;
   }
   if (type >= pe::kTypeMonth && type <= pe::kTypeYear) {
@@ -417,23 +429,25 @@ void ValidateField(EditorContext& ctx) {
 }
 
 void ShowHelp(EditorContext& ctx) {
-  if (!ctx.HelpTried) OpenHelpFile(ctx);
+  EditorState& e = Editor(ctx);
+  if (!e.HelpTried) OpenHelpFile(ctx);
   if (ctx.CurrentField < 1 || ctx.CurrentField > ctx.FieldCount) ctx.CurrentField = 1;
   const std::string before = ctx.EditText;
   const int field = std::min(ctx.CurrentField, pe::kMaxHelpField);
   FieldDefinition field_rules = ctx.FieldCount >= 1 ? ctx.field(ctx.CurrentField) : FieldDefinition{};
   const std::string default_text = field_rules.Default == kProgramEditedMarker ? std::string() : field_rules.Default;
-  ctx.pending_error = pe::HelpService(ctx.keys, HelpFilePtr(ctx), field, ctx.general_help, field_rules, ctx.field_length,
+  e.pending_error = pe::HelpService(ctx.keys, HelpFilePtr(ctx), field, e.general_help, field_rules, ctx.field_length,
                                       default_text, Colours(ctx));
   TakeChosenText(ctx, before);
 }
 
 void EditFields(EditorContext& ctx) {
-  if (!ctx.HelpTried) {
+  EditorState& e = Editor(ctx);
+  if (!e.HelpTried) {
     OpenHelpFile(ctx);
-    pe::FieldEditStartService(-1, ctx.frame.chain.ProgramName, ctx.HelpFileOpen);
+    pe::FieldEditStartService(-1, ctx.frame.chain.ProgramName, e.HelpFileOpen);
   } else {
-    pe::FieldEditStartService(0, ctx.frame.chain.ProgramName, ctx.HelpFileOpen);
+    pe::FieldEditStartService(0, ctx.frame.chain.ProgramName, e.HelpFileOpen);
   }
   ShowStatusLine(ctx);
   if (ctx.StartField > 0) {
@@ -442,23 +456,23 @@ void EditFields(EditorContext& ctx) {
   } else {
     FirstFieldRule(ctx);
   }
-  ctx.skip_to_end = ctx.skip_page = false;
-  ctx.skip_row = 0;
+  e.skip_to_end = e.skip_page = false;
+  e.skip_row = 0;
   ctx.CancelledByEsc = false;
   for (;;) {
     while (ctx.CurrentField >= 1 && ctx.CurrentField <= ctx.FieldCount)
       if (!PassField(ctx)) return;
-    if (ctx.SearchEntry) break;
+    if (e.SearchEntry) break;
     // An impossible date is refused at its day as the day's own check
     // refuses it: a beep, and the pass goes on from that field.
     const int day = ImpossibleDay(ctx);
     if (day == 0) break;
     ctx.CurrentField = day;
     Beep(ctx);
-    ctx.skip_to_end = ctx.skip_page = false;
-    ctx.skip_row = 0;
+    e.skip_to_end = e.skip_page = false;
+    e.skip_row = 0;
   }
-  for (int i = 1; i <= ctx.FieldCount; ++i) ctx.DuplicateValue[static_cast<size_t>(i)] = ctx.FieldValue(i);
+  for (int i = 1; i <= ctx.FieldCount; ++i) e.DuplicateValue[static_cast<size_t>(i)] = ctx.FieldValue(i);
   ctx.HookResult = kHookAccept;
 }
 

@@ -4,6 +4,7 @@
 
 #include "forms/editor_testing.h"
 #include "forms/record_editor.h"
+#include "forms/record_editor_internal.h"
 
 namespace forms {
 namespace {

@@ -4,7 +4,9 @@
 #include "platform/runtime/screen_services.h"
 #include "frame/suite_config.h"
 #include "forms/editor_screen.h"
+#include "forms/editor_state_internal.h"
 #include "forms/record_editor.h"
+#include "forms/record_editor_internal.h"
 #include "platform/program_error.h"
 
 namespace forms {
@@ -16,7 +18,7 @@ int ConfigByte(const EditorContext& ctx, int position) {
 void RaiseHook(EditorContext& ctx, int code) {
   if (ctx.HookCode != kHooksEnabled) return;
   ctx.HookCode = code;
-  ctx.routines.ProgramHook(ctx);
+  Editor(ctx).routines.ProgramHook(ctx);
   ctx.HookCode = kHooksEnabled;
 }
 
@@ -24,12 +26,13 @@ int FileOperation(EditorContext& ctx, int op) {
   ctx.frame.data.op = op;
   ctx.frame.data.status = 0;
   ctx.WriteFailureShown = false;
-  ctx.routines.OnFileOperation(ctx);
+  Editor(ctx).routines.OnFileOperation(ctx);
   if (op == platform::kOpReturnKey) ctx.frame.data.returned_key = ctx.frame.data.key_buffer;
   return ctx.frame.data.status;
 }
 
 void ReadScreenDefinition(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   DefinitionOptions options;
   options.max_fields = ctx.MaxFields;
   options.today_month = ctx.frame.today_month;
@@ -38,21 +41,18 @@ void ReadScreenDefinition(EditorContext& ctx) {
   options.day_first = ctx.frame.date_order == 0;
   ScreenDefinition def;
   std::string error;
-  if (!ParseScreenDefinition(ctx.definition_text, options, def, error))
+  if (!ParseScreenDefinition(e.definition_text, options, def, error))
     throw platform::ProgramError(kBadDefinitionError, "screen definition: " + error);
   ctx.definition = std::move(def);
   ctx.frame.chain.ScreenTitle = ctx.definition.title;
   ctx.FieldCount = ctx.definition.FieldCount;
   ctx.LastPage = ctx.definition.LastPage;
   const size_t n = ctx.definition.fields.size();
-  ctx.DuplicateValue.assign(n, std::string());
-  ctx.SearchText.assign(n, std::string());
-  if (ctx.own_values.size() < n) ctx.own_values.resize(n);
-  if (ctx.bindings.size() < n) ctx.bindings.resize(n);
-  for (size_t i = 1; i < n; ++i) ctx.DuplicateValue[i].assign(static_cast<size_t>(ctx.definition.fields[i].Length), ' ');
-  ctx.date_position1 = 1;
-  ctx.date_position2 = options.day_first ? 1 : 2;
-  if (options.day_first) ctx.date_position1 = 2;
+  e.DuplicateValue.assign(n, std::string());
+  e.SearchText.assign(n, std::string());
+  if (e.own_values.size() < n) e.own_values.resize(n);
+  if (e.bindings.size() < n) e.bindings.resize(n);
+  for (size_t i = 1; i < n; ++i) e.DuplicateValue[i].assign(static_cast<size_t>(ctx.definition.fields[i].Length), ' ');
 }
 
 void ShowTemplatePage(EditorContext& ctx) {
@@ -91,7 +91,7 @@ void ShowPageFields(EditorContext& ctx) {
     if (ctx.LastPage == 0 || ctx.field(i).Page == ctx.CurrentPage) {
       ctx.CurrentField = i;
       ShowField(ctx);
-      ctx.routines.OnFieldShown(ctx);
+      Editor(ctx).routines.OnFieldShown(ctx);
     }
   }
   ctx.CurrentField = keep;

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "forms/editor_screen.h"
+#include "forms/editor_state_internal.h"
+#include "forms/record_editor_internal.h"
 #include "frame/data_access.h"
 #include "frame/suite_config.h"
 #include "platform/console/keys.h"
@@ -50,7 +52,7 @@ std::string HintText() {
 void ClearRows(EditorContext& ctx) { ctx.frame.console->Fill(24, 1, 2, platform::kScreenCols, ' ', NormalAttr(ctx)); }
 
 void ShowEnterHelp(EditorContext& ctx, bool record_shown) {
-  const int h = ctx.command_line.highlighted;
+  const int h = Editor(ctx).command_line.highlighted;
   std::string text;
   if (record_shown && h >= 1 && h <= 8) text = kRecordShownHelp[h - 1];
   if (!record_shown && h >= 1 && h <= 6) text = kNoRecordHelp[h - 1];
@@ -60,27 +62,29 @@ void ShowEnterHelp(EditorContext& ctx, bool record_shown) {
 }
 
 void DrawCommandLine(EditorContext& ctx, const char* text) {
-  ctx.command_line.line_attr = NormalAttr(ctx);
-  ctx.command_line.word_attr = PromptAttr(ctx);
-  ctx.command_line.highlight_attr = FieldAttr(ctx);
-  ctx.command_line.highlighted = ctx.HighlightedCommand;
-  ctx.CommandLetters = pe::CommandLineService(*ctx.frame.console, text, ctx.command_line);
-  ctx.HighlightedCommand = ctx.command_line.highlighted;
+  EditorState& e = Editor(ctx);
+  e.command_line.line_attr = NormalAttr(ctx);
+  e.command_line.word_attr = PromptAttr(ctx);
+  e.command_line.highlight_attr = FieldAttr(ctx);
+  e.command_line.highlighted = e.HighlightedCommand;
+  e.CommandLetters = pe::CommandLineService(*ctx.frame.console, text, e.command_line);
+  e.HighlightedCommand = e.command_line.highlighted;
 }
 
 // One key without waiting; empty when none came or the key only moved the
 // highlight.
 std::string ReadCommandKey(EditorContext& ctx, bool record_shown) {
+  EditorState& e = Editor(ctx);
   auto polled = ctx.keys.Poll();
   if (!polled || polled->empty()) return std::string();
   std::string key = *polled;
   ctx.frame.key = key;
   RaiseHook(ctx, kHookKeyRead);
   const std::string kept = key;
-  pe::CommandKeyService(*ctx.frame.console, key, ctx.command_line);
-  ctx.HighlightedCommand = ctx.command_line.highlighted;
+  pe::CommandKeyService(*ctx.frame.console, key, e.command_line);
+  e.HighlightedCommand = e.command_line.highlighted;
   if (kept.size() == 1) {
-    if (ctx.CommandLetters.find(platform::text::UpperAscii(kept[0])) != std::string::npos) key = kept;
+    if (e.CommandLetters.find(platform::text::UpperAscii(kept[0])) != std::string::npos) key = kept;
   }
   ShowEnterHelp(ctx, record_shown);
   return key;
@@ -100,13 +104,14 @@ void PopUpFromCommandLoop(EditorContext& ctx, const std::string& key) {
 // A command letter (typed, or the highlighted one for Enter), upper case;
 // 0 when the key is neither.
 char CommandLetterOf(EditorContext& ctx, const std::string& key) {
+  EditorState& e = Editor(ctx);
   if (key == keys::kEnter) {
-    const int h = ctx.command_line.highlighted;
-    return h >= 1 && h <= static_cast<int>(ctx.CommandLetters.size()) ? ctx.CommandLetters[static_cast<size_t>(h - 1)] : 0;
+    const int h = e.command_line.highlighted;
+    return h >= 1 && h <= static_cast<int>(e.CommandLetters.size()) ? e.CommandLetters[static_cast<size_t>(h - 1)] : 0;
   }
   if (key.size() != 1) return 0;
   const char up = platform::text::UpperAscii(key[0]);
-  return ctx.CommandLetters.find(up) != std::string::npos && up != ' ' ? up : 0;
+  return e.CommandLetters.find(up) != std::string::npos && up != ' ' ? up : 0;
 }
 
 int NextPage(const EditorContext& ctx, int step) {
@@ -115,8 +120,9 @@ int NextPage(const EditorContext& ctx, int step) {
 }
 
 void InsertRecord(EditorContext& ctx, bool& editing) {
+  EditorState& e = Editor(ctx);
   ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeInsert(ctx);
+  e.routines.OnBeforeInsert(ctx);
   if (ctx.HookResult == kHookRefuse) return;
   const int second = ctx.HookResult;
   if (FileOperation(ctx, platform::kOpInsert) != 0) {
@@ -125,7 +131,7 @@ void InsertRecord(EditorContext& ctx, bool& editing) {
     return;
   }
   if (ctx.SecondPassOption > 0 && second == kHookSecond) {
-    ctx.routines.OnBeforeInsert(ctx);
+    e.routines.OnBeforeInsert(ctx);
     ctx.HookResult = kHookAccept;
   }
   RaiseHook(ctx, kHookAfterWrite);
@@ -149,37 +155,39 @@ void SingleRecordEdit(EditorContext& ctx) {
 }  // namespace
 
 void GeneralHelp(EditorContext& ctx) {
-  ctx.general_help = true;
+  EditorState& e = Editor(ctx);
+  e.general_help = true;
   if (ctx.CurrentField < 1 || ctx.CurrentField > ctx.FieldCount) ctx.CurrentField = 1;
   if (ctx.FieldCount >= 1) LoadFieldSettings(ctx);
   ShowHelp(ctx);
   // Field help asked for later is field help again.
-  ctx.general_help = false;
+  e.general_help = false;
 }
 
 void RecordEditorRun(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   if (ctx.frame.dm) {
     ctx.frame.data.op = platform::kOpReset;
     frame::CallDataManager(ctx.frame);
   }
-  ctx.status_line = ctx.frame.field_status_line;
-  ctx.HintOn = !frame::suite_config::HintBlinkOff(ctx.frame.chain.SuiteConfig);
-  ctx.NoBlink = !ctx.HintOn;
+  e.status_line = ctx.frame.field_status_line;
+  e.HintOn = !frame::suite_config::HintBlinkOff(ctx.frame.chain.SuiteConfig);
+  e.NoBlink = !e.HintOn;
   ctx.HookResult = kHookAccept;
-  ctx.routines.OnInit(ctx);
+  e.routines.OnInit(ctx);
   if (ctx.HookResult == kHookAccept) {
-    const size_t eol = ctx.definition_text.find_first_of("\r\n");
-    ctx.frame.chain.ScreenTitle = ctx.definition_text.substr(0, eol);
+    const size_t eol = e.definition_text.find_first_of("\r\n");
+    ctx.frame.chain.ScreenTitle = e.definition_text.substr(0, eol);
     DrawScreenHeader(ctx);
     ctx.frame.console->SetCursor(10, 1);
     ShowCentred(ctx, 10, "*** Opening files ***", MessageAttr(ctx));
     ctx.frame.console->Present();
-    ctx.routines.OnOpenFiles(ctx);
+    e.routines.OnOpenFiles(ctx);
   }
   if (ctx.HookResult == kHookAccept) ReadScreenDefinition(ctx);
   ctx.CurrentPage = 0;
-  if (ctx.RepeatInit) ctx.routines.OnInit(ctx);
-  ctx.Running = ctx.HookResult == kHookAccept;
+  if (ctx.RepeatInit) e.routines.OnInit(ctx);
+  e.Running = ctx.HookResult == kHookAccept;
   if (ctx.HookResult != kHookAccept) return;
   if (ctx.SingleRecordMode)
     SingleRecordEdit(ctx);
@@ -188,12 +196,13 @@ void RecordEditorRun(EditorContext& ctx) {
 }
 
 bool RecordEditorEndStep(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   ctx.frame.data.status = 0;
   DrawScreenHeader(ctx);
-  ctx.help_file.reset();
-  ctx.HelpFileOpen = false;
-  ctx.routines.OnCloseFiles(ctx);
-  ctx.routines.OnFinish(ctx);
+  e.help_file.reset();
+  e.HelpFileOpen = false;
+  e.routines.OnCloseFiles(ctx);
+  e.routines.OnFinish(ctx);
   ctx.frame.data.file_name = ctx.frame.chain.NextProgram;
   if (ctx.frame.chain.NextProgram.empty()) return false;
   ctx.frame.console->SetCursor(10, 1);
@@ -209,8 +218,9 @@ bool RecordEditorMain(EditorContext& ctx) {
 }
 
 void NoRecordCommandLoop(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   auto& con = *ctx.frame.console;
-  while (ctx.Running) {
+  while (e.Running) {
     ShowTemplatePage(ctx);
     ClearRows(ctx);
     DrawCommandLine(ctx, kNoRecordLine);
@@ -222,7 +232,7 @@ void NoRecordCommandLoop(EditorContext& ctx) {
     for (;;) {
       key = ReadCommandKey(ctx, false);
       if (!key.empty()) break;
-      if (ctx.HintOn && con.Now() - noted > std::chrono::milliseconds(7000)) {
+      if (e.HintOn && con.Now() - noted > std::chrono::milliseconds(7000)) {
         hint_phase = !hint_phase;
         if (hint_phase) {
           con.Write(25, 1, "\xc4\xc4\xc4\xc4\x10", platform::MakeAttr(30, 0));
@@ -254,11 +264,11 @@ void NoRecordCommandLoop(EditorContext& ctx) {
       AddRecordLoop(ctx);
       ctx.CurrentPage = 0;
     } else if (key == keys::F(4) || key == keys::F(8)) {
-      const int keep = ctx.HighlightedCommand;
+      const int keep = e.HighlightedCommand;
       ClearPromptLines(ctx);
       SearchAndShow(ctx);
       ctx.CurrentPage = 0;
-      ctx.HighlightedCommand = keep;
+      e.HighlightedCommand = keep;
     } else if (key == "?" || key == keys::kEnd) {
       ClearPromptLines(ctx);
       GeneralHelp(ctx);
@@ -268,7 +278,7 @@ void NoRecordCommandLoop(EditorContext& ctx) {
       PopUpFromCommandLoop(ctx, key);
     } else if (key == keys::kEsc) {
       ClearPromptLines(ctx);
-      ctx.Running = false;
+      e.Running = false;
     } else if (key == keys::kPgUp) {
       ClearPromptLines(ctx);
       ctx.CurrentPage = NextPage(ctx, -1);
@@ -283,12 +293,13 @@ void NoRecordCommandLoop(EditorContext& ctx) {
 }
 
 void RecordShownLoop(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   auto& con = *ctx.frame.console;
   if (ctx.CurrentPage != 0) {
     ctx.CurrentPage = 0;
     ShowTemplatePage(ctx);
   }
-  ctx.HighlightedCommand = 0;
+  e.HighlightedCommand = 0;
   while (ctx.EditMode == kEditBrowse) {
     ShowPageFields(ctx);
     ClearRows(ctx);
@@ -303,7 +314,7 @@ void RecordShownLoop(EditorContext& ctx) {
     if (key == "." || key == keys::kDel) key = keys::F(3);
     if (const char letter = CommandLetterOf(ctx, key)) {
       ClearPromptLines(ctx);
-      const int h = ctx.command_line.highlighted;
+      const int h = e.command_line.highlighted;
       switch (letter) {
         case 'C': key = keys::F(2); break;
         case 'D': key = keys::F(3); break;
@@ -326,7 +337,7 @@ void RecordShownLoop(EditorContext& ctx) {
       DeleteRecord(ctx);
     } else if (key == keys::F(5) || key == keys::F(6) || key == keys::F(7) || key == keys::F(8)) {
       ClearPromptLines(ctx);
-      ctx.BrowseAll = key == keys::F(7) || key == keys::F(8);
+      e.BrowseAll = key == keys::F(7) || key == keys::F(8);
       NextOrSearchNext(ctx, key == keys::F(5) || key == keys::F(7) ? 2 : 3);
     } else if (key == "?" || key == keys::kEnd) {
       ClearPromptLines(ctx);
@@ -359,19 +370,20 @@ void RecordShownLoop(EditorContext& ctx) {
 }
 
 void AddRecordLoop(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   ctx.EditMode = kEditAdd;
   while (ctx.EditMode == kEditAdd) {
     if (ctx.RecordImage) ctx.RecordImage->assign(ctx.RecordImage->size(), ' ');
-    for (auto& v : ctx.own_values) v.assign(v.size(), ' ');
+    for (auto& v : e.own_values) v.assign(v.size(), ' ');
     ctx.HookResult = kHookAccept;
-    ctx.routines.ProgramHook(ctx);  // once per added record, whatever HookCode holds
+    e.routines.ProgramHook(ctx);  // once per added record, whatever HookCode holds
     if (ctx.HookResult == kHookRefuse) break;
     for (int i = 1; i <= ctx.FieldCount; ++i) {
       const std::string& d = ctx.field(i).Default;
       if (!d.empty() && d != kProgramEditedMarker) ctx.SetFieldValue(i, d);
     }
     ShowPageFields(ctx);
-    ctx.status_line = ctx.frame.field_status_line;
+    e.status_line = ctx.frame.field_status_line;
     bool editing = true;
     while (editing) {
       EditFields(ctx);

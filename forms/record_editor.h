@@ -2,17 +2,9 @@
 //
 // A program builds an EditorContext over its Frame, its ProgramRoutines and
 // its definition text, and runs RecordEditorMain under the frame's error
-// trap; the error trap continues at RecordEditorEndStep.
-//
-// What the editor relies on from OnFileOperation, by ctx.frame.data.op:
-//   0 open, 1 close the main file; 2 insert and 3 update the record held in
-//   the RecordImage (3 and 4 act on the record last read); 4 delete; 6, 7
-//   next and previous; 12 first; 22 the current record's position
-//   (data.record_position) and key (data.key_buffer); 23 the record at a saved
-//   position and key; 26 position by data.search_key; 27 the key of the
-//   record in the buffer as it now stands, in data.key_buffer (and
-//   data.returned_key). Status 0 done, 5 duplicate key, 80 changed by another
-//   workstation since read, any other non-zero value not done.
+// trap; the error trap continues at RecordEditorEndStep (record_editor_program.h
+// does both). When and how the editor calls the program's routines, and what
+// it relies on from OnFileOperation, is in program_routines.h.
 #pragma once
 
 #include <string>
@@ -36,49 +28,14 @@ bool RecordEditorMain(EditorContext& ctx);
 
 inline constexpr int kBadDefinitionError = 244;
 
-// Reads ctx.definition_text into the tables (FieldCount, LastPage, the
-// tables, DuplicateValue, ScreenTitle).
-void ReadScreenDefinition(EditorContext& ctx);
-
-// --- pages and fields ------------------------------------------------------
+// --- pages and fields: what a routine may draw -------------------------------
 void ShowTemplatePage(EditorContext& ctx);
+// Every field of the current page (all of them with one page), each followed
+// by OnFieldShown; the current field is kept.
 void ShowPageFields(EditorContext& ctx);
+// The current field at its place.
 void ShowField(EditorContext& ctx);
-void SaveScreen(EditorContext& ctx);
-void RestoreScreen(EditorContext& ctx);
-
-// --- commands -------------------------------------------------------------
-void NoRecordCommandLoop(EditorContext& ctx);
-void RecordShownLoop(EditorContext& ctx);
-void AddRecordLoop(EditorContext& ctx);
-void DeleteRecord(EditorContext& ctx);
-void GeneralHelp(EditorContext& ctx);
-
-// --- field editor ---------------------------------------------------------
-// One pass over the fields; HookResult 1 when it ended with Esc.
-void EditFields(EditorContext& ctx);
-// The line-editor driver on ctx.EditText at the current field's place.
-void LineEditor(EditorContext& ctx);
-// Checks ctx.EditText for the current field; sets HookResult.
-void ValidateField(EditorContext& ctx);
-// Loads the current field's settings into the edit words.
-void LoadFieldSettings(EditorContext& ctx);
-void ShowHelp(EditorContext& ctx);
-
-// --- search and update ----------------------------------------------------
-void SearchAndShow(EditorContext& ctx);
-void RunSearch(EditorContext& ctx);
-void NextOrSearchNext(EditorContext& ctx, int direction);
-void ChangeRecordLoop(EditorContext& ctx);
-void RetryWriteOnConflict(EditorContext& ctx);
-void SavePosition(EditorContext& ctx);
-void ReadByPosition(EditorContext& ctx);
-
-// --- helpers shared by the editor's parts ---------------------------------
-// Performs op on the main file through OnFileOperation; returns the status.
-int FileOperation(EditorContext& ctx, int op);
-// Raises hook `code` when hooks are enabled.
-void RaiseHook(EditorContext& ctx, int code);
+// SuiteConfig's byte at a 1-based position.
 int ConfigByte(const EditorContext& ctx, int position);
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "forms/editor_testing.h"
+#include "forms/record_editor_internal.h"
 #include "platform/program_error.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"

@@ -2,8 +2,10 @@
 // the handling of a record changed by another workstation meanwhile.
 #include <algorithm>
 
+#include "forms/editor_state_internal.h"
 #include "forms/editor_screen.h"
 #include "forms/record_editor.h"
+#include "forms/record_editor_internal.h"
 #include "platform/editing/record_messages.h"
 #include "platform/editing/search_services.h"
 #include "platform/text/text.h"
@@ -27,7 +29,7 @@ using Hook = void (ProgramRoutines::*)(EditorContext&);
 // the hook's answer, which may ask for a second call after the write.
 bool HookAccepts(EditorContext& ctx, Hook hook, int& second) {
   ctx.HookResult = kHookAccept;
-  (ctx.routines.*hook)(ctx);
+  (Editor(ctx).routines.*hook)(ctx);
   if (ctx.HookResult == kHookRefuse) return false;
   second = ctx.HookResult;
   return true;
@@ -36,14 +38,15 @@ bool HookAccepts(EditorContext& ctx, Hook hook, int& second) {
 // The second call of a before-write hook, once the write has succeeded.
 void SecondPass(EditorContext& ctx, Hook hook, int second) {
   if (ctx.SecondPassOption > 0 && second == kHookSecond) {
-    (ctx.routines.*hook)(ctx);
+    (Editor(ctx).routines.*hook)(ctx);
     ctx.HookResult = kHookAccept;
   }
 }
 
 // Reads the record again at the position it was read from.
 void ReadAsReadAgain(EditorContext& ctx) {
-  ctx.PositionText = ctx.PositionAsRead;
+  EditorState& e = Editor(ctx);
+  e.PositionText = e.PositionAsRead;
   ReadByPosition(ctx);
 }
 
@@ -64,21 +67,23 @@ bool UpdateWritten(EditorContext& ctx, int status, int second) {
 }
 
 void SearchStep(EditorContext& ctx) {
-  const int op = pe::SearchStepService(ctx.keys, ctx.SearchDirection, ctx.SearchResult, ctx.search_pacing);
-  if (ctx.SearchResult == pe::kSearchStoppedResult) return;
+  EditorState& e = Editor(ctx);
+  const int op = pe::SearchStepService(ctx.keys, e.SearchDirection, e.SearchResult, e.search_pacing);
+  if (e.SearchResult == pe::kSearchStoppedResult) return;
   if (FileOperation(ctx, op) != 0) {
-    ctx.SearchResult = 2;
+    e.SearchResult = 2;
     return;
   }
   FileOperation(ctx, platform::kOpReturnKey);
-  if (!ctx.BrowseAll &&
-      ctx.frame.data.returned_key.substr(0, ctx.search_prefix.size()) != ctx.search_prefix)
-    ctx.SearchResult = 2;
+  if (!e.BrowseAll &&
+      ctx.frame.data.returned_key.substr(0, e.search_prefix.size()) != e.search_prefix)
+    e.SearchResult = 2;
 }
 
 bool FieldsContainTest(EditorContext& ctx) {
-  for (int i = 1; i <= ctx.FieldCount && i < static_cast<int>(ctx.SearchText.size()); ++i) {
-    const std::string& s = ctx.SearchText[static_cast<size_t>(i)];
+  EditorState& e = Editor(ctx);
+  for (int i = 1; i <= ctx.FieldCount && i < static_cast<int>(e.SearchText.size()); ++i) {
+    const std::string& s = e.SearchText[static_cast<size_t>(i)];
     if (s.empty()) continue;
     const std::string v = ctx.FieldValue(i);
     if (s == v) continue;
@@ -88,39 +93,41 @@ bool FieldsContainTest(EditorContext& ctx) {
 }
 
 bool SearchMatchTest(EditorContext& ctx) {
-  bool match = ctx.BrowseAll || FieldsContainTest(ctx);
+  EditorState& e = Editor(ctx);
+  bool match = e.BrowseAll || FieldsContainTest(ctx);
   if (match) {
     ctx.HookResult = kHookAccept;
-    ctx.routines.OnMatchTest(ctx);
+    e.routines.OnMatchTest(ctx);
     if (ctx.HookResult == kHookRefuse) match = false;
   }
   return match;
 }
 
 bool EnterSearchCriteria(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   for (int i = 1; i <= ctx.FieldCount; ++i) ctx.SetFieldValue(i, std::string());
-  ctx.status_line = "Enter search info & press <F9>.";
+  e.status_line = "Enter search info & press <F9>.";
   ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeSearch(ctx);
+  e.routines.OnBeforeSearch(ctx);
   if (ctx.HookResult == kHookRefuse) return false;
   const int own_count = ctx.FieldCount;
   const bool limited = ctx.SearchFieldCount > 0 && ctx.SearchFieldCount < ctx.FieldCount;
   if (limited) ctx.FieldCount = ctx.SearchFieldCount;
-  ctx.SearchEntry = true;
+  e.SearchEntry = true;
   EditFields(ctx);
-  ctx.SearchEntry = false;
+  e.SearchEntry = false;
   ctx.FieldCount = own_count;
   ctx.SearchFieldCount = 0;
   if (ctx.HookResult == kHookRefuse) return false;
   FileOperation(ctx, platform::kOpReturnKey);
   std::string key;
-  pe::SearchKeyService(ctx.fields(), ctx.FieldCount, ctx.AllFieldValues(), ctx.SearchText,
+  pe::SearchKeyService(ctx.fields(), ctx.FieldCount, ctx.AllFieldValues(), e.SearchText,
                        ctx.frame.data.returned_key, key);
   ctx.frame.data.search_key = key;
   FileOperation(ctx, platform::kOpPositionBySearchKey);
-  ctx.search_prefix = ctx.frame.data.search_key;
+  e.search_prefix = ctx.frame.data.search_key;
   ctx.HookResult = kHookAccept;
-  ctx.routines.OnSearchPositioned(ctx);
+  e.routines.OnSearchPositioned(ctx);
   return ctx.HookResult != kHookRefuse;
 }
 
@@ -129,45 +136,48 @@ bool EnterSearchCriteria(EditorContext& ctx) {
 // neighbour cannot be stepped back from (`back_op` fails) the search turns to
 // `turned_direction`.
 void StepOrRestart(EditorContext& ctx, int restart_direction, int back_op, int turned_direction) {
-  if (ctx.PositionText.empty()) {
-    ctx.SearchDirection = restart_direction;
+  EditorState& e = Editor(ctx);
+  if (e.PositionText.empty()) {
+    e.SearchDirection = restart_direction;
     RunSearch(ctx);
     return;
   }
   ReadByPosition(ctx);
   if (ctx.frame.data.status != 0) return;
-  if (FileOperation(ctx, back_op) != 0) ctx.SearchDirection = turned_direction;
+  if (FileOperation(ctx, back_op) != 0) e.SearchDirection = turned_direction;
   RunSearch(ctx);
   ctx.frame.data.status = 0;
 }
 
 void StepAfterWrite(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   if (ctx.AddHookOption == 1) return;
-  ctx.PositionText = ctx.NeighbourPosition;
-  ctx.SearchResult = 0;
-  if (ctx.SearchDirection == 2)
+  e.PositionText = e.NeighbourPosition;
+  e.SearchResult = 0;
+  if (e.SearchDirection == 2)
     StepOrRestart(ctx, 4, platform::kOpPrevious, 1);
   else
     StepOrRestart(ctx, 1, platform::kOpNext, 4);
-  if (ctx.SearchResult != 1 || ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
+  if (e.SearchResult != 1 || ctx.frame.data.status != 0) ctx.EditMode = kEditLeave;
 }
 
 // Before a key-changing update or a delete: the neighbour to go on to, and
 // whether the stored record is still the one shown. Sets status 1 when it is
 // not (or leaves the failed read's status).
 void RememberNeighbour(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   ctx.frame.data.status = 0;
   if (ctx.AddHookOption == 1) return;
   const std::string edited = ctx.Image();
-  const int op = ctx.SearchDirection == 2 ? platform::kOpNext : platform::kOpPrevious;
+  const int op = e.SearchDirection == 2 ? platform::kOpNext : platform::kOpPrevious;
   if (FileOperation(ctx, op) == 0) {
     SavePosition(ctx);
-    ctx.NeighbourPosition = ctx.PositionText;
+    e.NeighbourPosition = e.PositionText;
   } else {
-    ctx.NeighbourPosition.clear();
+    e.NeighbourPosition.clear();
   }
   ReadAsReadAgain(ctx);
-  if (ctx.frame.data.status == 0 && ctx.Image() != ctx.ImageAsRead) ctx.frame.data.status = 1;
+  if (ctx.frame.data.status == 0 && ctx.Image() != e.ImageAsRead) ctx.frame.data.status = 1;
   const int status = ctx.frame.data.status;
   ctx.SetImage(edited);
   ctx.frame.data.status = status;
@@ -185,10 +195,11 @@ bool NeighbourRemembered(EditorContext& ctx) {
 
 // Status 80 on a write: read the record again by its position and compare.
 void ResolveConflict(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   const std::string edited = ctx.Image();
   const std::string edited_key = ctx.frame.data.returned_key;
   ReadAsReadAgain(ctx);
-  if (ctx.frame.data.status == 0 && ctx.Image() == ctx.ImageAsRead) {
+  if (ctx.frame.data.status == 0 && ctx.Image() == e.ImageAsRead) {
     ctx.frame.data.status = -999;  // unchanged: write again
     ctx.SetImage(edited);
     ctx.frame.data.returned_key = edited_key;
@@ -196,9 +207,9 @@ void ResolveConflict(EditorContext& ctx) {
     RecordMessage(ctx, pe::kMessageChangedElsewhere);
     // The other workstation's record is now the record as read: the next
     // change is made to it and compared with it.
-    ctx.ImageAsRead = ctx.Image();
+    e.ImageAsRead = ctx.Image();
     FileOperation(ctx, platform::kOpReturnKey);
-    ctx.KeyAsRead = ctx.frame.data.returned_key;
+    e.KeyAsRead = ctx.frame.data.returned_key;
     ctx.frame.data.status = -1;
   } else {
     RecordMessage(ctx, pe::kMessageNotReadAgain);
@@ -206,14 +217,15 @@ void ResolveConflict(EditorContext& ctx) {
 }
 
 void UpdateRecord(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   int second = 0;
   if (!HookAccepts(ctx, &ProgramRoutines::OnBeforeUpdate, second)) return;
   FileOperation(ctx, platform::kOpReturnKey);
-  const bool key_changed = ctx.frame.data.returned_key != ctx.KeyAsRead;
+  const bool key_changed = ctx.frame.data.returned_key != e.KeyAsRead;
   if (key_changed) {
     if (!NeighbourRemembered(ctx)) return;
   }
-  ctx.repeat_op = platform::kOpUpdate;
+  e.repeat_op = platform::kOpUpdate;
   RetryWriteOnConflict(ctx);
   const int status = ctx.frame.data.status;
   if (status == -1 || status == kConflictGaveUp || (status != 0 && ctx.WriteFailureShown)) {
@@ -248,7 +260,7 @@ void SingleRecordUpdate(EditorContext& ctx) {
     // the operator's values for that attempt.
     const std::string edited = ctx.Image();
     ReadAsReadAgain(ctx);
-    ctx.ImageAsRead = ctx.Image();
+    Editor(ctx).ImageAsRead = ctx.Image();
     ctx.SetImage(edited);
     ShowPageFields(ctx);
     ctx.HookResult = kHookRefuse;
@@ -265,49 +277,52 @@ void SavePosition(EditorContext& ctx) {
   const auto p = static_cast<std::uint32_t>(ctx.frame.data.record_position);
   std::string text;
   for (int b = 0; b < 4; ++b) text.push_back(static_cast<char>((p >> (8 * b)) & 0xff));
-  ctx.PositionText = text + ctx.frame.data.key_buffer;
+  Editor(ctx).PositionText = text + ctx.frame.data.key_buffer;
 }
 
 void ReadByPosition(EditorContext& ctx) {
-  if (ctx.PositionText.size() < 4) {
+  EditorState& e = Editor(ctx);
+  if (e.PositionText.size() < 4) {
     ctx.frame.data.status = 1;  // no position: nothing to read
     return;
   }
   std::uint32_t p = 0;
-  for (int b = 0; b < 4; ++b) p |= static_cast<std::uint32_t>(static_cast<unsigned char>(ctx.PositionText[static_cast<size_t>(b)])) << (8 * b);
+  for (int b = 0; b < 4; ++b) p |= static_cast<std::uint32_t>(static_cast<unsigned char>(e.PositionText[static_cast<size_t>(b)])) << (8 * b);
   ctx.frame.data.record_position = static_cast<std::int32_t>(p);
-  ctx.frame.data.key_buffer = ctx.PositionText.substr(4);
+  ctx.frame.data.key_buffer = e.PositionText.substr(4);
   FileOperation(ctx, platform::kOpGetByPosition);
 }
 
 void RunSearch(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   auto& con = *ctx.frame.console;
   con.Fill(24, 1, 1, platform::kScreenCols, ' ', NormalAttr(ctx));
   con.Write(24, 1, "Now searching.  Press <Esc> to stop searching.", MessageAttr(ctx));
   con.Present();
-  ctx.SearchResult = 0;
-  ctx.search_pacing = pe::SearchPacing{};
+  e.SearchResult = 0;
+  e.search_pacing = pe::SearchPacing{};
   SearchStep(ctx);
-  while (ctx.SearchResult == 0) {
+  while (e.SearchResult == 0) {
     if (SearchMatchTest(ctx))
-      ctx.SearchResult = 1;
+      e.SearchResult = 1;
     else
       SearchStep(ctx);
   }
 }
 
 void SearchAndShow(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   ctx.EditMode = kEditBrowse;
   if (!EnterSearchCriteria(ctx)) {
     ctx.EditMode = kEditLeave;
     return;
   }
-  ctx.SearchDirection = 5;
-  ctx.BrowseAll = false;
+  e.SearchDirection = 5;
+  e.BrowseAll = false;
   RunSearch(ctx);
-  if (ctx.SearchResult == 1) {
+  if (e.SearchResult == 1) {
     RecordShownLoop(ctx);
-  } else if (ctx.SearchResult == 2) {
+  } else if (e.SearchResult == 2) {
     // A key typed while the search ran was not meant for the message.
     ctx.keys.DiscardTypedAhead();
     MessageAndWaitKey(ctx, "Record not found.  Press any key to continue.", false);
@@ -316,30 +331,32 @@ void SearchAndShow(EditorContext& ctx) {
 }
 
 void NextOrSearchNext(EditorContext& ctx, int direction) {
+  EditorState& e = Editor(ctx);
   SavePosition(ctx);
-  ctx.PositionAsRead = ctx.PositionText;
-  ctx.SearchDirection = direction;
+  e.PositionAsRead = e.PositionText;
+  e.SearchDirection = direction;
   RunSearch(ctx);
-  if (ctx.SearchResult == 2) {
+  if (e.SearchResult == 2) {
     RecordMessage(ctx, direction == 2 ? pe::kMessageNoNext : pe::kMessageNoPrevious);
     ReadAsReadAgain(ctx);
-    if (ctx.frame.data.status != 0) ctx.SearchResult = 3;
+    if (ctx.frame.data.status != 0) e.SearchResult = 3;
   }
-  if (ctx.SearchResult == 3) ctx.EditMode = kEditLeave;
-  ctx.PositionText.clear();
+  if (e.SearchResult == 3) ctx.EditMode = kEditLeave;
+  e.PositionText.clear();
 }
 
 void ChangeRecordLoop(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   SavePosition(ctx);
-  ctx.PositionAsRead = ctx.PositionText;
+  e.PositionAsRead = e.PositionText;
   FileOperation(ctx, platform::kOpReturnKey);
-  ctx.KeyAsRead = ctx.frame.data.returned_key;
-  ctx.ImageAsRead = ctx.Image();
+  e.KeyAsRead = ctx.frame.data.returned_key;
+  e.ImageAsRead = ctx.Image();
   ctx.HookResult = kHookAccept;
-  ctx.routines.OnBeforeChange(ctx);
+  e.routines.OnBeforeChange(ctx);
   if (ctx.HookResult == kHookRefuse) return;
   ctx.EditMode = kEditChange;
-  ctx.status_line = ctx.frame.field_status_line;
+  e.status_line = ctx.frame.field_status_line;
   while (ctx.EditMode == kEditChange) {
     EditFields(ctx);
     if (ctx.HookResult == kHookAccept) {
@@ -353,8 +370,8 @@ void ChangeRecordLoop(EditorContext& ctx) {
       ctx.EditMode = kEditLeave;
     }
   }
-  ctx.ImageAsRead.clear();
-  ctx.KeyAsRead.clear();
+  e.ImageAsRead.clear();
+  e.KeyAsRead.clear();
 }
 
 void RetryWriteOnConflict(EditorContext& ctx) {
@@ -363,7 +380,7 @@ void RetryWriteOnConflict(EditorContext& ctx) {
   int tries = 0;
   ctx.frame.data.status = -999;
   while (ctx.frame.data.status == -999) {
-    FileOperation(ctx, ctx.repeat_op);
+    FileOperation(ctx, Editor(ctx).repeat_op);
     if (ctx.frame.data.status != platform::kStatusChanged) break;
     if (++tries >= std::max(ctx.ConflictRetryLimit, 1)) {
       RecordMessage(ctx, pe::kMessageChangedElsewhere);
@@ -375,15 +392,16 @@ void RetryWriteOnConflict(EditorContext& ctx) {
 }
 
 void DeleteConfirmed(EditorContext& ctx) {
+  EditorState& e = Editor(ctx);
   int second = 0;
   if (!HookAccepts(ctx, &ProgramRoutines::OnBeforeDelete, second)) return;
   // The record being deleted is the one shown: its position and image are
   // what the neighbour step and the conflict check compare with.
   SavePosition(ctx);
-  ctx.PositionAsRead = ctx.PositionText;
-  ctx.ImageAsRead = ctx.Image();
+  e.PositionAsRead = e.PositionText;
+  e.ImageAsRead = ctx.Image();
   if (!NeighbourRemembered(ctx)) return;
-  ctx.repeat_op = platform::kOpDelete;
+  e.repeat_op = platform::kOpDelete;
   RetryWriteOnConflict(ctx);
   const int status = ctx.frame.data.status;
   if (status == 0) {
@@ -405,7 +423,7 @@ void DeleteConfirmed(EditorContext& ctx) {
   } else {
     RefuseAndLeave(ctx);
   }
-  ctx.ImageAsRead.clear();
+  e.ImageAsRead.clear();
 }
 
 }  // namespace forms

@@ -14,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "platform/datamanager/network_share.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "platform/station/station_id.h"
 #include "platform/text/text.h"
 
@@ -69,16 +70,8 @@ std::string ErrorTextOf(std::exception_ptr e) {
 // error inside these steps cannot be reported again; it is dropped.
 void ErrorTrap(Frame& f, const ProgramHooks& hooks, int number) {
   f.error_number = number;
-  if (hooks.error_precheck) {
-    try {
-      hooks.error_precheck(f);
-    } catch (...) {
-    }
-  }
-  try {
-    ReportFatalError(f, number);
-  } catch (...) {
-  }
+  if (hooks.error_precheck) platform::Quietly([&] { hooks.error_precheck(f); });
+  platform::Quietly([&] { ReportFatalError(f, number); });
   f.second_trap = true;
 }
 
@@ -151,10 +144,7 @@ void ResetDataManager(Frame& f) {
   platform::DataManagerCall call;
   call.op = platform::kOpReset;
   call.network_flag = f.NetworkFlag;
-  try {
-    f.dm->Call(call);
-  } catch (...) {
-  }
+  platform::Quietly([&] { f.dm->Call(call); });
 }
 
 namespace {

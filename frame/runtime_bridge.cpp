@@ -7,6 +7,7 @@
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/runtime/error_report.h"
+#include "platform/scope_guard.h"
 #include "platform/text/text.h"
 
 namespace frame::runtime {
@@ -44,12 +45,9 @@ void SwitchTo(Frame& f, const std::string& name) {
   const std::string bytes = f.chain.Serialize();
   // The screen ("Loading next program.") stays up while the next one starts.
   f.console->HandOver();
-  try {
-    platform::SwitchToProgram(trimmed, bytes);
-  } catch (...) {
-    f.console->TakeBack();
-    throw;
-  }
+  platform::ScopeGuard take_back([&] { f.console->TakeBack(); });  // the switch failed
+  platform::SwitchToProgram(trimmed, bytes);
+  take_back.Dismiss();
 }
 
 }  // namespace frame::runtime

@@ -4,6 +4,7 @@
 #include "frame/station_files.h"
 #include "platform/files/dos_path.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "reports/printer_errors.h"
 
 namespace reports {
@@ -47,12 +48,9 @@ void CloseReportOutput(frame::Frame& f, PrintFrameState& s) {
     return;
   }
   if (s.exiting) {
-    try {
-      s.output.Close();
-    } catch (...) {
-      DropReportOutput(f, s);
-      throw;
-    }
+    platform::ScopeGuard drop([&] { DropReportOutput(f, s); });
+    s.output.Close();
+    drop.Dismiss();
   } else {
     try {
       RetryPrinterError(f, s, [&] { s.output.Close(); });

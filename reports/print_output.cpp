@@ -11,6 +11,7 @@
 #include "platform/io/file_errors.h"
 #include "platform/printer.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace reports {
 namespace {
@@ -159,11 +160,7 @@ void ReportOutput::Abandon() noexcept {
   if (kind_ == Kind::kClosed) return;
   kind_ = Kind::kClosed;
   filled_ = 0;
-  try {
-    work_.Close();
-  } catch (...) {
-    // The file is deleted next; what it held is dropped.
-  }
+  platform::Quietly([&] { work_.Close(); });  // the file is deleted next; what it held is dropped
   platform::DeleteFile(work_name_);
 }
 

@@ -31,6 +31,7 @@
 #include "frame/records/tax_record.h"
 #include "platform/files/text_file.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "suite/default_dictionary.h"
 #include "suite/make_data_directory.h"
 
@@ -50,10 +51,7 @@ class DemoFile {
   }
   ~DemoFile() {
     f_.data.op = platform::kOpClose;
-    try {
-      frame::AccessFile(f_, file_, rule_);
-    } catch (...) {
-    }
+    platform::Quietly([&] { frame::AccessFile(f_, file_, rule_); });
   }
   DemoFile(const DemoFile&) = delete;
   DemoFile& operator=(const DemoFile&) = delete;

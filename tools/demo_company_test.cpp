@@ -328,7 +328,7 @@ TEST_F(DemoProgramRun, EveryRowOfTheReadmeTable) {
        {"PARK-0001", "F3, Y"},
        FindJob("PARK", "0001") + "<F3>Y<Enter><Esc><Esc><Esc>",
        [&](const Out& out) {
-         EXPECT_NE(out.exit_status, -1);
+         EXPECT_EQ(out.exit_status, 0);
          EXPECT_EQ(job_of("PARK0001"), "");
          EXPECT_EQ(Find("JOBTEXT", "PARK0001"), "");
          EXPECT_EQ(Find("JTICK", "PARK0001"), "");
@@ -484,7 +484,7 @@ TEST_F(DemoProgramRun, EveryRowOfTheReadmeTable) {
     jobs_before.clear();
     for (const std::string& j : suite_testing::ReadRecords(data_dir(), "JOB")) jobs_before[j.substr(0, 8)] = j;
     const Out out = Run(c->keys);
-    EXPECT_NE(out.exit_status, -1);
+    EXPECT_EQ(out.exit_status, 0);
     for (const std::string& quoted : QuotedTexts(row.and_do)) EXPECT_TRUE(out.Shown(quoted)) << quoted;
     c->check(out);
   }

@@ -414,7 +414,7 @@ void JobProgram::CheckStatusField(EditorContext& ctx) {
   s.status = ctx.FieldValue(kStatusField);
   s.status_before_change = state.StatusBeforeChange;
   s.pb_installed = frame::PbModuleInstalled(ctx.frame);
-  s.run_through = ctx.skip_to_end;
+  s.run_through = ctx.RunningThroughToEnd();
   s.status_stop_done = state.StatusStopDone;
   std::vector<std::string> records;
   if (s.pb_installed && s.status == "C" && s.status_before_change != "C") {

@@ -14,7 +14,7 @@
 #include "frame/records/job_text_record.h"
 #include "frame/records/shared_job_record.h"
 #include "maintenance/jobedit/jobedit_files.h"
-#include "maintenance/test_kit/jobedit_test_kit.h"
+#include "maintenance/jobedit/jobedit_testing.h"
 #include "platform/datamanager/data_manager.h"
 #include "platform/editing/help_file.h"
 #include "testing/base/files.h"
@@ -139,7 +139,7 @@ TEST_F(JobProgramRun, DuplicateAddLeavesTheExistingJobsRecords) {
   jt::InsertRecords(data.path(), "JOBTEXT", {text});
 
   const jt::RunOutcome out = Run("<F1>0012<Enter><Enter><Enter>Intruder<Enter><F9><Dump><Esc><Esc><Esc>");
-  EXPECT_NE(out.exit_status, -1);
+  EXPECT_EQ(out.exit_status, 0);
   EXPECT_TRUE(out.Shown("Record already exists"));
   EXPECT_EQ(Jobs(), std::vector<std::string>{existing});
   EXPECT_EQ(jt::ReadRecords(data.path(), "XQJOB"), std::vector<std::string>{shared});
@@ -201,7 +201,7 @@ TEST_F(JobProgramRun, ChargesYetToBillRefuseTheDelete) {
   jt::InsertRecords(data.path(), "JOB", {job});
   jt::InsertRecords(data.path(), "PBMASTER", {Billing('2', 'A')});
   const jt::RunOutcome out = Run("<F4><F9><F3>Y<Enter><Dump><Esc><Esc><Esc><Esc>", true);
-  EXPECT_NE(out.exit_status, -1);
+  EXPECT_EQ(out.exit_status, 0);
   EXPECT_TRUE(out.Shown("Cannot delete job since there are charges yet to bill.  Press <Esc>."));
   EXPECT_EQ(Jobs(), std::vector<std::string>{job});
 }
@@ -214,7 +214,7 @@ TEST_F(JobProgramRun, DeletedJobTakesItsTextAlong) {
   shared.replace(0, 16, "00120040Brochure");
   jt::InsertRecords(data.path(), "XQJOB", {shared});
   const jt::RunOutcome out = Run("<F4><F9><F3>Y<Enter><Esc><Esc><Esc>", true);
-  EXPECT_NE(out.exit_status, -1);
+  EXPECT_EQ(out.exit_status, 0);
   EXPECT_TRUE(Jobs().empty());
   EXPECT_TRUE(jt::ReadRecords(data.path(), "JOBTEXT").empty());
   EXPECT_EQ(jt::ReadRecords(data.path(), "XQJOB").size(), 1u);  // the purge removes it later
@@ -228,7 +228,7 @@ TEST_F(JobProgramRun, KeyChangeIsRefused) {
   const std::string text = jt::Record(1133, {{1, "00120040"}, {9, "Text"}});
   jt::InsertRecords(data.path(), "JOBTEXT", {text});
   const jt::RunOutcome out = Run("<F4><F9><F2><Enter>0041<F9><F9><Dump><Esc><Esc><Esc><Esc>");
-  EXPECT_NE(out.exit_status, -1);
+  EXPECT_EQ(out.exit_status, 0);
   EXPECT_TRUE(out.Shown("cannot be changed"));
   EXPECT_EQ(Jobs(), std::vector<std::string>{job});
   EXPECT_EQ(jt::ReadRecords(data.path(), "JOBTEXT"), std::vector<std::string>{text});
@@ -304,7 +304,7 @@ TEST_F(JobProgramRun, CustomFormatNameMustNameAFormatFile) {
   jt::InsertRecords(data.path(), "CLIENT", {client});
   const jt::RunOutcome refused =
       Run("<F1>0014<Enter><Enter><Enter>Poster<Enter><F9><Dump><Esc><Esc><Esc><Esc>");
-  EXPECT_NE(refused.exit_status, -1);
+  EXPECT_EQ(refused.exit_status, 0);
   EXPECT_TRUE(Jobs().empty());
   const jt::RunOutcome sample = Run(
       "<F1>0014<Enter><Enter><Enter>Poster<Enter><F9>SAMPLE<Enter><F9><Esc><Esc>");
@@ -387,7 +387,7 @@ TEST_F(JobProgramRun, UnwritableSecondaryJobRefusesTheChange) {
   const jt::RunOutcome out = Run(
       "<F4><F9><F2><Enter><Enter><Enter><Enter>Revised brochure<PgDn><PgDn><PgDn>Deliver to the dock"
       "<F9><F9><Dump><Esc><Dump><Esc><Esc><Esc><Esc>");
-  EXPECT_NE(out.exit_status, -1);
+  EXPECT_EQ(out.exit_status, 0);
   ASSERT_GE(out.screens.size(), 2u);
   const std::string message = out.Row(0, 23);
   EXPECT_NE(message.find("XQJOB"), std::string::npos) << message;

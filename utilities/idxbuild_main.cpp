@@ -1,8 +1,0 @@
-// IDXBUILD: rebuilds the index files of the data files a reindex control
-// file lists.
-#include "utilities/idxbuild.h"
-
-int main() {
-  utilities::idxbuild::Reindex program;
-  return utilities::idxbuild::RunIdxbuild(program);
-}

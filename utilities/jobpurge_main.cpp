@@ -1,7 +1,0 @@
-// JOBPURGE: removes the secondary job records whose job has gone.
-#include "utilities/jobpurge.h"
-
-int main() {
-  utilities::jobpurge::PurgeState state;
-  return frame::RunProgram(state.frame, utilities::jobpurge::PurgeProgramHooks(state));
-}
