@@ -8,6 +8,7 @@
 #include "forms/record_editor_internal.h"
 #include "platform/editing/record_messages.h"
 #include "platform/editing/search_services.h"
+#include "platform/little_endian.h"
 #include "platform/text/text.h"
 
 namespace forms {
@@ -276,7 +277,7 @@ void SavePosition(EditorContext& ctx) {
   FileOperation(ctx, platform::kOpGetPosition);
   const auto p = static_cast<std::uint32_t>(ctx.frame.data.record_position);
   std::string text;
-  for (int b = 0; b < 4; ++b) text.push_back(static_cast<char>((p >> (8 * b)) & 0xff));
+  platform::AppendU32(text, p);
   Editor(ctx).PositionText = text + ctx.frame.data.key_buffer;
 }
 
@@ -286,9 +287,7 @@ void ReadByPosition(EditorContext& ctx) {
     ctx.frame.data.status = 1;  // no position: nothing to read
     return;
   }
-  std::uint32_t p = 0;
-  for (int b = 0; b < 4; ++b) p |= static_cast<std::uint32_t>(static_cast<unsigned char>(e.PositionText[static_cast<size_t>(b)])) << (8 * b);
-  ctx.frame.data.record_position = static_cast<std::int32_t>(p);
+  ctx.frame.data.record_position = static_cast<std::int32_t>(platform::GetU32(e.PositionText, 0));
   ctx.frame.data.key_buffer = e.PositionText.substr(4);
   FileOperation(ctx, platform::kOpGetByPosition);
 }

@@ -1,6 +1,7 @@
 #include "frame/chain_area.h"
 
 
+#include "platform/little_endian.h"
 #include "platform/program_error.h"
 
 namespace frame {
@@ -50,17 +51,9 @@ void VisitSlots(C& c, V& v) {
          c.OpenFileFlags, c.PreFileBuffer);                              // 32-38
 }
 
-void PutU32(std::string& out, std::uint32_t n) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-}
-
 std::string I16Bytes(const std::int16_t* n, std::size_t count) {
   std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto u = static_cast<std::uint16_t>(n[i]);
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-  }
+  for (std::size_t i = 0; i < count; ++i) platform::AppendU16(out, static_cast<std::uint16_t>(n[i]));
   return out;
 }
 
@@ -68,7 +61,7 @@ struct Writer {
   std::string out;
   void Slot(SlotKind kind, std::string_view bytes) {
     out.push_back(kind);
-    PutU32(out, static_cast<std::uint32_t>(bytes.size()));
+    platform::AppendU32(out, static_cast<std::uint32_t>(bytes.size()));
     out.append(bytes);
   }
   void Field(const std::string& s) { Slot(kText, s); }
@@ -100,8 +93,7 @@ struct Reader {
     ++slot;
     if (in.size() - pos < 5) Malformed("cut short at slot " + std::to_string(slot));
     if (in[pos] != kind) SlotMalformed("has the wrong kind");
-    std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[pos + 1 + i])) << (8 * i);
+    const std::uint32_t n = platform::GetU32(in, pos + 1);
     pos += 5;
     if (n > in.size() - pos) SlotMalformed("runs past the end");
     std::string_view bytes = in.substr(pos, n);
@@ -115,11 +107,7 @@ struct Reader {
     return b;
   }
   static void I16s(std::string_view b, std::int16_t* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto lo = static_cast<unsigned char>(b[2 * i]);
-      const auto hi = static_cast<unsigned char>(b[2 * i + 1]);
-      out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = platform::GetI16(b, 2 * i);
   }
   void Field(std::string& s) { s = std::string(Slot(kText)); }
   void Reserved(std::string& s) { s = std::string(Slot(kReserved)); }

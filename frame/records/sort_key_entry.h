@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/little_endian.h"
+
 namespace frame::records {
 
 inline constexpr int kRecordNumberFieldLength = 2;
@@ -24,16 +26,14 @@ constexpr std::uint16_t RecordNumberField(std::int64_t r) { return static_cast<s
 
 // The data record number an entry names: 1..65535, 0 for the end record.
 inline std::uint16_t EntryRecordNumber(const char* entry) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(entry[0]) |
-                                    (static_cast<unsigned char>(entry[1]) << 8));
+  return platform::LoadU16(reinterpret_cast<const unsigned char*>(entry));
 }
 inline std::uint16_t EntryRecordNumber(std::string_view entry) {
   return entry.size() < 2 ? kEndRecordField : EntryRecordNumber(entry.data());
 }
 
 inline void SetEntryRecordNumber(char* entry, std::uint16_t field) {
-  entry[0] = static_cast<char>(field & 0xFF);
-  entry[1] = static_cast<char>(field >> 8);
+  platform::StoreU16(reinterpret_cast<unsigned char*>(entry), field);
 }
 
 // The key bytes of an entry.

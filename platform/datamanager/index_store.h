@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/datamanager/journal.h"
+#include "platform/little_endian.h"
 
 namespace platform::datamanager {
 
@@ -38,28 +39,6 @@ inline constexpr int kHeaderHeldFlag = 23;
 inline constexpr int kHeaderChangeCounter = 24;
 // The header fields a reader without the lock compares (offsets 0-31).
 inline constexpr int kHeaderFieldBytes = 32;
-
-inline std::uint16_t LoadU16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline void StoreU16(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline std::uint32_t LoadU32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(LoadU16(p)) | (static_cast<std::uint32_t>(LoadU16(p + 2)) << 16);
-}
-inline void StoreU32(unsigned char* p, std::uint32_t v) {
-  StoreU16(p, static_cast<std::uint16_t>(v & 0xFFFF));
-  StoreU16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-inline std::uint64_t LoadU64(const unsigned char* p) {
-  return static_cast<std::uint64_t>(LoadU32(p)) | (static_cast<std::uint64_t>(LoadU32(p + 4)) << 32);
-}
-inline void StoreU64(unsigned char* p, std::uint64_t v) {
-  StoreU32(p, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
-  StoreU32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 class IndexStore {
  public:

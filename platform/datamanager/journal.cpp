@@ -22,23 +22,6 @@ constexpr std::size_t kPageHead = 9;
 // stay far below: they start again at a few MiB at most).
 constexpr off_t kMostRead = off_t{256} << 20;
 
-void PutU32(std::string& out, std::uint32_t v) {
-  unsigned char bytes[4];
-  StoreU32(bytes, v);
-  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-void PutU64(std::string& out, std::uint64_t v) {
-  unsigned char bytes[8];
-  StoreU64(bytes, v);
-  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-std::uint32_t GetU32(std::string_view in, std::size_t at) {
-  return LoadU32(reinterpret_cast<const unsigned char*>(in.data() + at));
-}
-std::uint64_t GetU64(std::string_view in, std::size_t at) {
-  return LoadU64(reinterpret_cast<const unsigned char*>(in.data() + at));
-}
-
 // A 64-bit hash of the bytes, eight at a time: it tells a torn or stale
 // record from a whole one, it guards against no adversary.
 std::uint64_t Checksum(std::string_view bytes) {
@@ -66,12 +49,12 @@ int HexValue(char c) {
 
 std::string EncodeJournalHeader(const JournalHeader& header) {
   std::string out(kHeaderMagic, sizeof kHeaderMagic);
-  PutU64(out, header.salt);
+  AppendU64(out, header.salt);
   out.append(reinterpret_cast<const char*>(header.boot.data()), header.boot.size());
-  PutU64(out, header.data_inode);
-  PutU64(out, header.index_inode);
-  PutU64(out, header.start_counter);
-  PutU64(out, Checksum(out));
+  AppendU64(out, header.data_inode);
+  AppendU64(out, header.index_inode);
+  AppendU64(out, header.start_counter);
+  AppendU64(out, Checksum(out));
   return out;
 }
 
@@ -101,25 +84,25 @@ void EncodeJournalRecord(const JournalRecord& record, std::string& out) {
   const std::size_t size = JournalRecordSize(record.pages);
   out.reserve(start + size);
   out.append(kRecordMagic, sizeof kRecordMagic);
-  PutU64(out, record.salt);
-  PutU64(out, record.data_inode);
-  PutU64(out, record.index_inode);
-  PutU64(out, record.before);
-  PutU64(out, record.after);
-  PutU64(out, record.data_length);
-  PutU64(out, record.index_length);
-  PutU32(out, static_cast<std::uint32_t>(record.pages.size()));
-  PutU32(out, static_cast<std::uint32_t>(size));
+  AppendU64(out, record.salt);
+  AppendU64(out, record.data_inode);
+  AppendU64(out, record.index_inode);
+  AppendU64(out, record.before);
+  AppendU64(out, record.after);
+  AppendU64(out, record.data_length);
+  AppendU64(out, record.index_length);
+  AppendU32(out, static_cast<std::uint32_t>(record.pages.size()));
+  AppendU32(out, static_cast<std::uint32_t>(size));
   for (const JournalPage& page : record.pages) {
     out.push_back(static_cast<char>(page.kind));
-    PutU32(out, page.number);
-    PutU32(out, static_cast<std::uint32_t>(page.bytes.size()));
+    AppendU32(out, page.number);
+    AppendU32(out, static_cast<std::uint32_t>(page.bytes.size()));
     out += page.bytes;
   }
-  PutU64(out, record.salt);
-  PutU64(out, record.after);
-  PutU64(out, size);
-  PutU64(out, Checksum(std::string_view(out).substr(start)));
+  AppendU64(out, record.salt);
+  AppendU64(out, record.after);
+  AppendU64(out, size);
+  AppendU64(out, Checksum(std::string_view(out).substr(start)));
 }
 
 std::size_t DecodeJournalRecord(std::string_view in, JournalRecord& record, std::size_t* needed) {

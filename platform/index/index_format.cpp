@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/little_endian.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
-
-std::uint16_t GetU16(std::string_view bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                    (static_cast<unsigned char>(bytes[offset + 1]) << 8));
-}
-
-void PutU16(std::string& bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<char>(value & 0xFF);
-  bytes[offset + 1] = static_cast<char>(value >> 8);
-}
 
 namespace {
 
@@ -267,8 +258,7 @@ std::string EncodeIndexHeader(const IndexHeader& h) {
   PutU16(r, 11, h.data_record_count);
   PutU16(r, 13, h.first_free_block);
   PutU16(r, 15, h.last_block);
-  PutU16(r, 17, static_cast<std::uint16_t>(h.journal_end & 0xFFFF));
-  PutU16(r, 19, static_cast<std::uint16_t>(h.journal_end >> 16));
+  PutU32(r, 17, h.journal_end);
   PutU16(r, 21, h.free_index_block);
   for (std::size_t i = 0; i < h.reserved.size(); ++i) PutU8(r, 23 + i, h.reserved[i]);
   for (int t = 0; t < kConditionTriples; ++t) {
@@ -294,7 +284,7 @@ Decoded<IndexHeader> DecodeIndexHeader(std::string_view r) {
   h.data_record_count = GetU16(r, 11);
   h.first_free_block = GetU16(r, 13);
   h.last_block = GetU16(r, 15);
-  h.journal_end = GetU16(r, 17) | (static_cast<std::uint32_t>(GetU16(r, 19)) << 16);
+  h.journal_end = GetU32(r, 17);
   h.free_index_block = GetU16(r, 21);
   for (std::size_t i = 0; i < h.reserved.size(); ++i) h.reserved[i] = GetU8(r, 23 + i);
   for (int t = 0; t < kConditionTriples; ++t) {

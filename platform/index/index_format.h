@@ -47,12 +47,6 @@ inline constexpr char kUpperKind = 'I';
 // are in the table of program_error.h.
 
 // ---------------------------------------------------------------------------
-// Little-endian 16-bit fields.
-
-std::uint16_t GetU16(std::string_view bytes, std::size_t offset);
-void PutU16(std::string& bytes, std::size_t offset, std::uint16_t value);
-
-// ---------------------------------------------------------------------------
 // Record numbers. The index keeps the low 16 bits of a data record number;
 // 32768..65535 read as negative when taken as a signed 16-bit value. For
 // ordering the stored value is unsigned: 1..65535 (0 marks an end entry).

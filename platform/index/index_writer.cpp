@@ -7,6 +7,7 @@
 #include "platform/index/replaced_mark.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/io/file_errors.h"
+#include "platform/little_endian.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
@@ -34,8 +35,7 @@ class TreeBlockWriter {
     if (in_block_ == 0) StartBlock();
     char* at = blocks_.data() + blocks_.size() - kIndexBlockSize + 3 + in_block_ * (width_ + 2);
     std::memcpy(at, key, width_);
-    at[width_] = static_cast<char>(record & 0xFF);
-    at[width_ + 1] = static_cast<char>(record >> 8);
+    StoreU16(reinterpret_cast<unsigned char*>(at + width_), record);
     if (++in_block_ == per_block_) EndBlock();
   }
 
@@ -59,8 +59,7 @@ class TreeBlockWriter {
   void EndBlock() {
     const std::size_t used = in_block_ * (width_ + 2);
     const std::size_t head = blocks_.size() - kIndexBlockSize;
-    blocks_[head + 1] = static_cast<char>(used & 0xFF);
-    blocks_[head + 2] = static_cast<char>(used >> 8);
+    PutU16(blocks_, head + 1, static_cast<std::uint16_t>(used));
     in_block_ = 0;
   }
 

@@ -13,6 +13,7 @@
 
 #include "platform/index/index_check.h"
 #include "platform/index/index_testing.h"
+#include "platform/little_endian.h"
 #include "testing/base/files.h"
 #include "testing/base/temp_dir.h"
 #include "platform/program_error.h"

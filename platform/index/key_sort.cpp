@@ -7,6 +7,7 @@
 #include "platform/index/index_format.h"
 #include "platform/io/file_errors.h"
 #include "platform/io/host_file.h"
+#include "platform/little_endian.h"
 #include "platform/program_error.h"
 
 namespace platform::index {
@@ -56,8 +57,7 @@ class SortFileWriter {
 
   // `text` is exactly R bytes.
   void Add(std::uint16_t number, const char* text) {
-    buffer_.push_back(static_cast<char>(number & 0xFF));
-    buffer_.push_back(static_cast<char>(number >> 8));
+    AppendU16(buffer_, number);
     buffer_.append(text, entry_length_);
     if (buffer_.size() >= kWriteChunk) Flush();
   }

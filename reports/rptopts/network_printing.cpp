@@ -3,6 +3,7 @@
 #include "frame/station_files.h"
 #include "platform/capture/print_capture.h"
 #include "platform/files/dos_path.h"
+#include "platform/little_endian.h"
 
 namespace reports {
 namespace cap = platform::capture;
@@ -29,8 +30,7 @@ std::string CaptureFlagsBlock(int printer, int copies, int form, const std::stri
                 banner_name.substr(0, cap::kBannerNameLength));
   const int port_index = port_number - 1;
   block[cap::kPortIndexAt] = LowByte(port_index >= 0 && port_index <= 2 ? port_index : 0);
-  block[cap::kFlushCountAt] = LowByte(flush_count);
-  block[cap::kFlushCountAt + 1] = LowByte(flush_count >> 8);
+  platform::PutU16(block, cap::kFlushCountAt, static_cast<std::uint16_t>(flush_count));
   block[cap::kFlushFlagAt] = LowByte(flush_flag);
   return block;
 }

@@ -14,6 +14,7 @@
 #include "platform/editing/field_checks.h"
 #include "platform/editing/line_input.h"
 #include "platform/files/dos_path.h"
+#include "platform/little_endian.h"
 #include "platform/program_error.h"
 #include "platform/program_switch.h"
 #include "platform/runtime/screen_services.h"
@@ -168,8 +169,7 @@ void ReportOptionsProgram::TakeSortSection(EditorContext& ctx, const SortSection
   chain.RunStatus = static_cast<std::int16_t>(s.run_status);
   chain.SortKeyCount = static_cast<std::int16_t>(s.keys.size());
   for (std::size_t i = 0; i < s.keys.size(); ++i) {
-    chain.SortKeyStarts.push_back(static_cast<char>(s.keys[i].start & 0xff));
-    chain.SortKeyStarts.push_back(static_cast<char>((s.keys[i].start >> 8) & 0xff));
+    platform::AppendU16(chain.SortKeyStarts, static_cast<std::uint16_t>(s.keys[i].start));
     chain.SortKeyLengths[i + 1] = static_cast<std::int16_t>(s.keys[i].length);
   }
   chain.SortOutputFile = frame::SortKeyFileName(ctx.frame);  // the station's own

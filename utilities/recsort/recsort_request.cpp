@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/station_files.h"
+#include "platform/little_endian.h"
 
 namespace utilities::recsort {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 
 // Field i's start: a 2-byte little-endian signed integer at characters
 // 2i-1 and 2i.
-long KeyStart(const std::string& starts, int i) {
-  const auto lo = static_cast<unsigned char>(starts[static_cast<std::size_t>(2 * i - 2)]);
-  const auto hi = static_cast<unsigned char>(starts[static_cast<std::size_t>(2 * i - 1)]);
-  return static_cast<std::int16_t>(lo | (hi << 8));
-}
+long KeyStart(const std::string& starts, int i) { return platform::GetI16(starts, static_cast<std::size_t>(2 * i - 2)); }
 
 }  // namespace
 

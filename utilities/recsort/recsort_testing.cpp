@@ -1,6 +1,7 @@
 #include "utilities/recsort/recsort_testing.h"
 
 #include "frame/records/sort_key_entry.h"
+#include "platform/little_endian.h"
 #include "testing/base/files.h"
 #include "testing/started_chain.h"
 
@@ -19,8 +20,7 @@ frame::ChainArea SortChain(const std::string& data_path, const std::string& data
   c.SortKeyCount = static_cast<std::int16_t>(key_fields.size());
   c.SortKeyStarts.clear();
   for (std::size_t i = 0; i < key_fields.size(); ++i) {
-    c.SortKeyStarts += static_cast<char>(key_fields[i].first & 0xFF);
-    c.SortKeyStarts += static_cast<char>((key_fields[i].first >> 8) & 0xFF);
+    platform::AppendU16(c.SortKeyStarts, static_cast<std::uint16_t>(key_fields[i].first));
     c.SortKeyLengths[i + 1] = static_cast<std::int16_t>(key_fields[i].second);
   }
   c.SelectionSpec = selection;
