@@ -12,6 +12,7 @@
 
 #include "platform/datamanager/data_manager_impl.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "platform/text/text.h"
 
 namespace platform {
@@ -164,10 +165,7 @@ DataManager::DataManager(Options options) : impl_(std::make_unique<Impl>()) {
 
 DataManager::~DataManager() {
   // Holds end with the DataManager; their flags are cleared on the way.
-  try {
-    impl_->Reset();
-  } catch (...) {
-  }
+  Quietly([&] { impl_->Reset(); });
 }
 
 void DataManager::Call(DataManagerCall& call) {

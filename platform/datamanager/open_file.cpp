@@ -15,6 +15,7 @@
 #include "platform/index/index_format.h"
 #include "platform/index/xqidx_record.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 #include "platform/text/text.h"
 
 namespace platform {
@@ -267,15 +268,7 @@ int DataManager::Impl::WriteNewPair(const std::string& name, const ix::IndexFile
   if (ShareRefused(dat.get())) return kStatusUnsafeShare;
   const bool check_hold = holds.count(name) == 0;
   if (!AcquireAccess(dat.get(), LockMode::kWrite, check_hold, options.hold_wait_ms)) return kStatusFileHeld;
-  struct Release {
-    int fd;
-    ~Release() {
-      try {
-        ReleaseAccess(fd);
-      } catch (...) {
-      }
-    }
-  } release{dat.get()};
+  ScopeGuard release([&] { ReleaseAccess(dat.get()); });
   if (!LockFilesForChange(dat.get(), options.hold_wait_ms)) return kStatusFileHeld;
   // A journal of the old file is no journal of the new one (it names the
   // old index besides).
@@ -305,17 +298,13 @@ void DataManager::Impl::Close(DataManagerCall& call) {
   if (OpenFile* f = Find(call, LogicalName(call.file_name))) {
     SettleJournal(*f);
     const std::string name = f->name;
-    if (holds.count(name)) {
-      try {
-        SetHeldFlag(name, 0);
-      } catch (...) {
-        holds.erase(name);
-        files.erase(f->number);
-        throw;
-      }
+    // The file is closed and its hold ended here even when its flag cannot
+    // be cleared (the flag is then a leftover that others pass).
+    ScopeGuard forget([&] {
       holds.erase(name);
-    }
-    files.erase(f->number);
+      files.erase(f->number);
+    });
+    if (holds.count(name)) SetHeldFlag(name, 0);
   }
   call.control2 = 0;
 }
@@ -325,13 +314,8 @@ void DataManager::Impl::Reset() {
   files.clear();
   while (!holds.empty()) {
     const std::string name = holds.begin()->first;
-    try {
-      SetHeldFlag(name, 0);
-    } catch (...) {
-      holds.erase(name);
-      throw;
-    }
-    holds.erase(name);
+    ScopeGuard forget([&] { holds.erase(name); });
+    SetHeldFlag(name, 0);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/datamanager/key_tree.h"
 #include "platform/datamanager/record_cache.h"
 #include "platform/index/index_format.h"
+#include "platform/scope_guard.h"
 
 namespace platform::datamanager {
 
@@ -133,10 +134,7 @@ class AccessScope {
     if (!held_) return;
     if (file_.store.InTransaction()) file_.store.Abort();
     file_.pending.clear();
-    try {
-      ReleaseAccess(file_.dat.get());
-    } catch (...) {
-    }
+    Quietly([&] { ReleaseAccess(file_.dat.get()); });
   }
   void MarkHeld() { held_ = true; }
 

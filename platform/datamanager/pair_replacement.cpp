@@ -11,6 +11,7 @@
 #include "platform/datamanager/file_io.h"
 #include "platform/datamanager/file_lock.h"
 #include "platform/index/replaced_mark.h"
+#include "platform/scope_guard.h"
 
 namespace platform::datamanager {
 namespace {
@@ -209,15 +210,11 @@ void SettleBeforeOpen(const std::string& dat_path, const std::string& idx_path, 
     ReleaseAccess(fd.get());
     return;
   }
-  try {
-    SettlePairReplacement(dat_path, idx_path);
-  } catch (...) {
+  ScopeGuard unlock([&] {
     UnlockFilesForChange(fd.get());
     ReleaseAccess(fd.get());
-    throw;
-  }
-  UnlockFilesForChange(fd.get());
-  ReleaseAccess(fd.get());
+  });
+  SettlePairReplacement(dat_path, idx_path);
 }
 
 bool DirectHold::Acquire(const std::string& dat_path, int wait_ms) {

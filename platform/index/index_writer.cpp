@@ -9,6 +9,7 @@
 #include "platform/io/file_errors.h"
 #include "platform/little_endian.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace platform::index {
 
@@ -338,22 +339,19 @@ void InstallNewIndex(const IndexWriter& w, const std::string& index_file) {
 RebuildResult RebuildIndex(const RebuildRequest& request) {
   IndexWriter w = MakeIndexWriter(request);
   BuildKeyDescription(w.spec);  // error 121 before any file is touched
-  try {
-    BuildKeysAndFreeList(w);
-    if (request.indexing) request.indexing();
-    WriteLeafBlocks(w);
-    BuildUpperLevels(w);
-    WriteIndexHeader(w);
-    if (request.install) InstallNewIndex(w, request.index_file);
-  } catch (...) {
+  // A rebuild that fails leaves no work file behind.
+  ScopeGuard remove_work([&] {
     w.work = io::File();
-    try {
-      io::RemoveFile(w.work_index);
-      io::RemoveFile(w.sorted_file);
-    } catch (...) {
-    }
-    throw;
-  }
+    io::RemoveFile(w.work_index);
+    io::RemoveFile(w.sorted_file);
+  });
+  BuildKeysAndFreeList(w);
+  if (request.indexing) request.indexing();
+  WriteLeafBlocks(w);
+  BuildUpperLevels(w);
+  WriteIndexHeader(w);
+  if (request.install) InstallNewIndex(w, request.index_file);
+  remove_work.Dismiss();
   io::RemoveFile(w.sorted_file);
   return RebuildResult{w.record_count, w.sorted_entries, w.free_blocks, w.leaf_blocks,
                        w.tree_blocks - w.leaf_blocks, w.root_block, request.install ? "" : w.work_index};

@@ -9,6 +9,7 @@
 #include "platform/io/host_file.h"
 #include "platform/little_endian.h"
 #include "platform/program_error.h"
+#include "platform/scope_guard.h"
 
 namespace platform::index {
 
@@ -186,12 +187,7 @@ class RunCollector {
 
   // Every run file this sort may have left, for a failed sort.
   void RemoveAll() noexcept {
-    for (int run = 1; run <= written_; ++run) {
-      try {
-        io::RemoveFile(RunPath(run));
-      } catch (...) {
-      }
-    }
+    for (int run = 1; run <= written_; ++run) Quietly([&] { io::RemoveFile(RunPath(run)); });
   }
 
  private:
@@ -343,21 +339,15 @@ std::uint32_t ExternalKeySort(const KeySortJob& job) {
     throw ProgramError(kErrorBadKeyDefinition, "key entries of " + std::to_string(job.entry_length) + " bytes");
   const std::string merge_output =
       job.merge_output.empty() ? job.work_dir + MergeOutputName(job.company_code) : job.merge_output;
-  try {
-    io::RemoveFile(merge_output);  // an old one; that it cannot go is no fault
-  } catch (...) {
-  }
+  Quietly([&] { io::RemoveFile(merge_output); });  // an old one; that it cannot go is no fault
   RunCollector collector(job);
-  try {
-    return SortInto(job, collector, merge_output);
-  } catch (...) {
+  ScopeGuard remove_work([&] {
     collector.RemoveAll();
-    try {
-      io::RemoveFile(merge_output);
-    } catch (...) {
-    }
-    throw;
-  }
+    io::RemoveFile(merge_output);
+  });
+  const std::uint32_t sorted = SortInto(job, collector, merge_output);
+  remove_work.Dismiss();
+  return sorted;
 }
 
 std::vector<SortEntry> ReadSortFile(const std::string& path, int entry_length) {
