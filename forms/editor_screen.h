@@ -12,6 +12,10 @@ namespace forms {
 // A failed insert, or a write that would give a second record the key.
 inline constexpr const char* kDuplicateText =
     "Record already exists.  Duplicates not allowed.  Press <Esc> to continue.";
+// A write the file refused as busy (another workstation holds it, or one of
+// its locks, beyond the wait): nothing was written, the operator may try
+// again.
+inline constexpr const char* kBusyText = "File busy at another workstation: not written.  Press <Esc> to continue.";
 
 std::uint8_t NormalAttr(const EditorContext& ctx);
 std::uint8_t FieldAttr(const EditorContext& ctx);

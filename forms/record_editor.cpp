@@ -125,9 +125,10 @@ void InsertRecord(EditorContext& ctx, bool& editing) {
   e.routines.OnBeforeInsert(ctx);
   if (ctx.HookResult == kHookRefuse) return;
   const int second = ctx.HookResult;
-  if (FileOperation(ctx, platform::kOpInsert) != 0) {
+  if (const int status = FileOperation(ctx, platform::kOpInsert); status != 0) {
     ctx.HookResult = kHookRefuse;
-    if (!ctx.WriteFailureShown) MessageAndWaitKey(ctx, kDuplicateText, true);
+    if (!ctx.WriteFailureShown)
+      MessageAndWaitKey(ctx, status == platform::kStatusFileHeld ? kBusyText : kDuplicateText, true);
     return;
   }
   if (ctx.SecondPassOption > 0 && second == kHookSecond) {

@@ -325,6 +325,41 @@ TEST_F(WithRecords, ADuplicateKeyOnAChangeIsToldAndTheRecordIsEditedAgain) {
   EXPECT_EQ(r[3], TestRecord("ZZ", "Jones"));
 }
 
+// A write the file answers as busy (another workstation holds it, or a
+// lock of it, beyond the wait) is told, and nothing is lost: the record is
+// edited again (or stays shown) and the next attempt is written.
+TEST_F(WithRecords, AWriteTheFileAnswersBusyIsToldAndCanBeTriedAgain) {
+  struct Case {
+    int op;
+    const char* keys;
+  } cases[] = {
+      {platform::kOpInsert, "<F1>zz<F9> <F9><Esc><Esc>"},
+      {platform::kOpUpdate, "<F4>cd<F9><F2><Enter>Jonas<F9> <F9><Esc><Esc>"},
+      {platform::kOpDelete, "<F4>cd<F9><F3>y<Enter> <F3>y<Enter><Esc><Esc>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditorRun run(c.keys);
+    Fill(run);
+    bool refused = false;
+    run.program.on_file_operation = [&](EditorContext& ctx) {
+      if (ctx.frame.data.op == c.op && !refused) {
+        refused = true;
+        ctx.frame.data.status = platform::kStatusFileHeld;
+        return;
+      }
+      run.file.Operate(ctx.frame.data);
+    };
+    ASSERT_TRUE(run.Go());
+    EXPECT_TRUE(run.shown.EverShownAt(25, "File busy at another workstation: not written.  Press <Esc> to continue."));
+    EXPECT_FALSE(run.shown.EverShownAt(25, "Record already exists."));
+    const auto r = run.Records();
+    if (c.op == platform::kOpInsert) EXPECT_EQ(r.back().substr(0, 4), "ZZ  ");
+    if (c.op == platform::kOpUpdate) EXPECT_EQ(r[2], TestRecord("CD", "Jonas"));
+    if (c.op == platform::kOpDelete) EXPECT_EQ(r.size(), 3u);
+  }
+}
+
 TEST_F(WithRecords, ARecordThatCannotBeReadAgainEndsTheRecordShown) {
   // Another workstation deletes or changes CD at the moment the editor
   // writes it (the write answers 80 and the record is gone) or steps to its

@@ -234,8 +234,8 @@ void UpdateRecord(EditorContext& ctx) {
     ctx.HookResult = kHookRefuse;
     return;
   }
-  if (status == platform::kStatusDuplicateKey) {
-    MessageAndWaitKey(ctx, kDuplicateText, true);
+  if (status == platform::kStatusDuplicateKey || status == platform::kStatusFileHeld) {
+    MessageAndWaitKey(ctx, status == platform::kStatusFileHeld ? kBusyText : kDuplicateText, true);
     ctx.HookResult = kHookRefuse;
     return;
   }
@@ -264,6 +264,11 @@ void SingleRecordUpdate(EditorContext& ctx) {
     Editor(ctx).ImageAsRead = ctx.Image();
     ctx.SetImage(edited);
     ShowPageFields(ctx);
+    ctx.HookResult = kHookRefuse;
+    return;
+  }
+  if (status == platform::kStatusFileHeld) {
+    MessageAndWaitKey(ctx, kBusyText, true);
     ctx.HookResult = kHookRefuse;
     return;
   }
@@ -419,6 +424,9 @@ void DeleteConfirmed(EditorContext& ctx) {
       ctx.EditMode = kEditLeave;
   } else if (ctx.WriteFailureShown) {
     ctx.HookResult = kHookRefuse;  // refused by the program: the record stays shown
+  } else if (status == platform::kStatusFileHeld) {
+    MessageAndWaitKey(ctx, kBusyText, true);
+    ctx.HookResult = kHookRefuse;  // nothing was deleted: the record stays shown
   } else {
     RefuseAndLeave(ctx);
   }
