@@ -108,7 +108,8 @@ class ShareTest : public ::testing::Test {
     const std::string why = GlusterVolume::Unavailable();
     if (!why.empty()) GTEST_SKIP() << "no GlusterFS volume can be had here: " << why;
     volume_.emplace(testing::kSafeGlusterOptions);
-    if (!volume_->taken().empty()) GTEST_SKIP() << "no GlusterFS volume can be had here: " << volume_->taken();
+    if (!volume_->unavailable_reason().empty())
+      GTEST_SKIP() << "no GlusterFS volume can be had here: " << volume_->unavailable_reason();
     ASSERT_TRUE(volume_->ok()) << volume_->error();
   }
 
@@ -241,7 +242,8 @@ TEST(ShareRefusal, AVolumeWithTheDefaultClientCachesIsRefused) {
   const std::string why = GlusterVolume::Unavailable();
   if (!why.empty()) GTEST_SKIP() << "no GlusterFS volume can be had here: " << why;
   GlusterVolume volume;
-  if (!volume.taken().empty()) GTEST_SKIP() << "no GlusterFS volume can be had here: " << volume.taken();
+  if (!volume.unavailable_reason().empty())
+    GTEST_SKIP() << "no GlusterFS volume can be had here: " << volume.unavailable_reason();
   ASSERT_TRUE(volume.ok()) << volume.error();
   const std::string reason = UnsafeShareReason(volume.mount(0));
   EXPECT_NE(reason.find("The data directory " + volume.mount(0) + " is on the GlusterFS volume"), std::string::npos)

@@ -1,6 +1,9 @@
 #include "platform/datamanager/gluster_volume_testing.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -75,6 +78,31 @@ void EndProcessOf(const std::string& pid_file) {
   if (!Within(5000, [&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; })) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
+// The host a brick is named by: this host's name when it resolves (a brick
+// may not be named localhost or by a loopback address), else its first
+// address that is not a loopback one.
+std::string BrickHost() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) == 0 && std::string(name) != "localhost") {
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name, nullptr, nullptr, &found) == 0) {
+      ::freeaddrinfo(found);
+      return name;
+    }
+  }
+  ifaddrs* interfaces = nullptr;
+  if (::getifaddrs(&interfaces) != 0) return "";
+  std::string address;
+  for (ifaddrs* i = interfaces; i && address.empty(); i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) address = text;
+  }
+  ::freeifaddrs(interfaces);
+  return address;
+}
+
 }  // namespace
 
 std::string GlusterVolume::Unavailable() {
@@ -93,14 +121,14 @@ GlusterVolume::GlusterVolume(const std::vector<std::string>& volume_options, con
     return;
   }
   if (PortTaken(kGlusterdPort)) {
-    taken_ = "a glusterd of this host's own runs already (port 24007 is taken)";
+    unavailable_ = "a glusterd of this host's own runs already (port 24007 is taken)";
     return;
   }
   volume_ = "suitetest" + std::to_string(::getpid());
-  char name[256] = {};
-  host_ = ::gethostname(name, sizeof name - 1) == 0 && std::string(name) != "localhost" ? name : "";
+  host_ = BrickHost();
   if (host_.empty()) {
-    error_ = "this host has no name but localhost, which a brick may not use";
+    unavailable_ = "this host has neither a name that resolves nor an address but a loopback one, "
+                   "which a brick may not be named by";
     return;
   }
   for (const char* d : {"state", "brick", "run", "mount0", "mount1"}) fs::create_directories(dir_ / d);

@@ -36,10 +36,11 @@ class GlusterVolume {
   GlusterVolume(const GlusterVolume&) = delete;
   GlusterVolume& operator=(const GlusterVolume&) = delete;
 
-  // Empty unless a glusterd of the host's own runs already: the volume
-  // cannot be had after all.
-  const std::string& taken() const { return taken_; }
-  bool ok() const { return error_.empty() && taken_.empty(); }
+  // Empty unless the volume cannot be had on this host after all (a glusterd
+  // of the host's own runs already, no name or address a brick may use):
+  // the test is then skipped, not failed.
+  const std::string& unavailable_reason() const { return unavailable_; }
+  bool ok() const { return error_.empty() && unavailable_.empty(); }
   const std::string& error() const { return error_; }
   // The two mounts of the volume.
   const std::string& mount(int n) const { return mounts_[n]; }
@@ -57,7 +58,7 @@ class GlusterVolume {
   std::vector<std::string> mounted_;
   bool glusterd_ = false;
   bool started_ = false;
-  std::string taken_;
+  std::string unavailable_;
   std::string error_;
 };
 
