@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,7 @@ std::string GlusterVolume::Unavailable() {
   return "";
 }
 
-GlusterVolume::GlusterVolume(const std::vector<std::string>& volume_options, const std::string& mount_options) {
+GlusterVolume::GlusterVolume(const std::vector<std::string>& volume_options) {
   host_lock_ = ::open("/tmp/suite-glusterfs-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (host_lock_ < 0 || !Within(180000, [&] { return ::flock(host_lock_, LOCK_EX | LOCK_NB) == 0; })) {
     error_ = "another test's volume did not end within three minutes";
@@ -160,14 +161,40 @@ GlusterVolume::GlusterVolume(const std::vector<std::string>& volume_options, con
   }
   started_ = Command(Cli({"volume", "start", volume_}), 60);
   if (!started_) return;
+  NoteBrickLeftovers();
   for (const char* m : {"mount0", "mount1"}) {
     const std::string path = dir_ / m;
-    std::vector<std::string> args = {"mount", "-t", "glusterfs"};
-    if (!mount_options.empty()) args.insert(args.end(), {"-o", mount_options});
-    args.insert(args.end(), {host_ + ":/" + volume_, path});
-    if (!Command(args, 60)) return;
+    // The client's log goes to the test's directory, not the host's.
+    if (!Command({"mount", "-t", "glusterfs", "-o", "log-file=" + path + ".log", host_ + ":/" + volume_, path}, 60))
+      return;
     mounted_.push_back(path);
     mounts_.push_back(path);
+  }
+}
+
+// What the brick's server keeps outside the test's directory (its command
+// socket, its log), to be removed with the volume.
+void GlusterVolume::NoteBrickLeftovers() {
+  std::string brick = dir_ / "brick";
+  std::string log = brick.substr(1);
+  std::replace(log.begin(), log.end(), '/', '-');
+  leftovers_.push_back("/var/log/glusterfs/bricks/" + log + ".log");
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/var/run/gluster/vols/" + volume_, ec)) {
+    if (entry.path().extension() != ".pid") continue;
+    std::ifstream pid_file(entry.path());
+    long pid = 0;
+    if (!(pid_file >> pid)) continue;
+    const std::string command = suite_testing::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < command.size();) {
+      const std::size_t end = std::min(command.find('\0', at), command.size());
+      args.push_back(command.substr(at, end - at));
+      at = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] == "-S") leftovers_.push_back(args[i + 1]);
+    }
   }
 }
 
@@ -185,11 +212,12 @@ GlusterVolume::~GlusterVolume() {
     if (entry.path().extension() == ".pid") EndProcessOf(entry.path().string());
   }
   fs::remove_all(run, ec);
+  for (const std::string& path : leftovers_) fs::remove(path, ec);
   if (host_lock_ >= 0) ::close(host_lock_);
 }
 
 std::vector<std::string> GlusterVolume::Cli(std::vector<std::string> args) const {
-  args.insert(args.begin(), {"gluster", "--glusterd-sock=" + cli_socket_, "--mode=script"});
+  args.insert(args.begin(), {"gluster", "--glusterd-sock=" + cli_socket_, "--log-file=" + (dir_ / "cli.log"), "--mode=script"});
   return args;
 }
 

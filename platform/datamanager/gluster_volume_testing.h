@@ -28,10 +28,9 @@ class GlusterVolume {
   static std::string Unavailable();
 
   // Starts glusterd, makes the volume with these volume options ("key
-  // value" each), starts it and mounts it twice with these mount options;
-  // ok() says whether all went well, error() what did not.
-  explicit GlusterVolume(const std::vector<std::string>& volume_options = {},
-                         const std::string& mount_options = "");
+  // value" each), starts it and mounts it twice; ok() says whether all went
+  // well, error() what did not.
+  explicit GlusterVolume(const std::vector<std::string>& volume_options = {});
   ~GlusterVolume();
   GlusterVolume(const GlusterVolume&) = delete;
   GlusterVolume& operator=(const GlusterVolume&) = delete;
@@ -48,6 +47,7 @@ class GlusterVolume {
  private:
   bool Command(const std::vector<std::string>& args, int seconds);
   std::vector<std::string> Cli(std::vector<std::string> args) const;
+  void NoteBrickLeftovers();
 
   int host_lock_ = -1;
   suite_testing::TempDir dir_;
@@ -56,6 +56,7 @@ class GlusterVolume {
   std::string cli_socket_;
   std::vector<std::string> mounts_;
   std::vector<std::string> mounted_;
+  std::vector<std::string> leftovers_;
   bool glusterd_ = false;
   bool started_ = false;
   std::string unavailable_;
