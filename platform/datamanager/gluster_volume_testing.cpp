@@ -217,7 +217,8 @@ GlusterVolume::~GlusterVolume() {
 }
 
 std::vector<std::string> GlusterVolume::Cli(std::vector<std::string> args) const {
-  args.insert(args.begin(), {"gluster", "--glusterd-sock=" + cli_socket_, "--log-file=" + (dir_ / "cli.log"), "--mode=script"});
+  args.insert(args.begin(),
+              {"gluster", "--glusterd-sock=" + cli_socket_, "--log-file=" + (dir_ / "cli.log"), "--mode=script"});
   return args;
 }
 
