@@ -688,6 +688,16 @@ void MeasureSize(Run& run, long size) {
   if (Wanted(s.rebuild_sizes, size)) MeasureRebuild(run, size, dir, dm_files);
 }
 
+// A fresh directory under `parent_dir`: by default beside the executable,
+// so on the disk of the build tree (a temporary directory may be a memory
+// file system, where a sync costs nothing).
+fs::path MakeRunDirectory(const std::string& parent_dir) {
+  fs::path parent = parent_dir.empty() ? fs::path(OwnExecutable()).parent_path() : fs::path(parent_dir);
+  std::string pattern = (parent / "datamanager_bench.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under " + parent.string());
+  return pattern;
+}
+
 // Reads and writes on a network share, by the engines that are safe on one
 // shared by several hosts: the DataManager and SQLite with its rollback
 // journal take byte-range locks of the share; LMDB and SQLite in WAL mode
@@ -701,10 +711,7 @@ void MeasureShare(Run& run) {
   s.write_ops = std::min(s.write_ops, 50);
   s.write_rounds = 1;
   const long size = s.sizes.front();
-  fs::path parent = s.share_dir;
-  std::string pattern = (parent / "datamanager_bench.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under " + parent.string());
-  const fs::path dir = pattern;
+  const fs::path dir = MakeRunDirectory(s.share_dir);
   std::cerr << "datamanager_bench: " << size << " records on the share " << dir.string() << " ...\n";
   const JobRecordSet set = MakeJobRecords(static_cast<std::size_t>(size), static_cast<std::size_t>(s.write_ops), 42 + size);
   Stores stores;
@@ -790,15 +797,6 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
   return true;
 }
 
-// By default beside the executable, so on the disk of the build tree (a
-// temporary directory may be a memory file system, where a sync costs nothing).
-fs::path MakeRunDirectory(const Settings& s) {
-  fs::path parent = s.parent_dir.empty() ? fs::path(OwnExecutable()).parent_path() : fs::path(s.parent_dir);
-  std::string pattern = (parent / "datamanager_bench.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory under " + parent.string());
-  return pattern;
-}
-
 bool InMemoryFileSystem(const fs::path& dir) {
   struct statfs info {};
   if (statfs(dir.c_str(), &info) != 0) return false;
@@ -854,7 +852,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    run.dir = MakeRunDirectory(run.settings);
+    run.dir = MakeRunDirectory(run.settings.parent_dir);
     for (long size : run.settings.sizes) MeasureSize(run, size);
     if (!run.settings.share_dir.empty()) MeasureShare(run);
     ChildResult idle = RunSelfForPeakMemory({"--child-idle"}, kChildTimeoutSeconds);

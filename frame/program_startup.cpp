@@ -147,21 +147,6 @@ void ResetDataManager(Frame& f) {
   platform::Quietly([&] { f.dm->Call(call); });
 }
 
-namespace {
-
-// What speaks against the data directory the ChainArea names (a share
-// that would lose writes), "" when nothing does or no ChainArea is there.
-std::string DataDirectoryProblem() {
-  try {
-    const ChainArea chain = runtime::ReadChain();
-    return chain.DataPath.empty() ? "" : platform::datamanager::UnsafeShareReason(chain.DataPath);
-  } catch (...) {
-    return "";  // the start-up proper reports an unusable ChainArea
-  }
-}
-
-}  // namespace
-
 void ShowRefusedSetting(const std::string& prefix, const std::string& problem) {
   const char* term = std::getenv("TERM");
   if (::isatty(2) && term && std::string(term) != "dumb") std::cerr << "\033[H\033[J";  // home, clear
@@ -169,10 +154,20 @@ void ShowRefusedSetting(const std::string& prefix, const std::string& problem) {
 }
 
 int RunProgram(Frame& f, const ProgramHooks& hooks) {
+  // The ChainArea is read before the console is taken; an unusable one is
+  // reported by the start-up proper, on the console.
+  std::exception_ptr unusable_chain;
+  try {
+    f.chain = runtime::ReadChain();
+  } catch (...) {
+    unusable_chain = std::current_exception();
+  }
   // A setting that names the station badly, or a data directory on a share
   // that would lose writes, is refused before the console is taken, as a
   // bad console setting is.
-  for (const std::string& problem : {platform::StationSettingProblem(), DataDirectoryProblem()}) {
+  const std::string share =
+      unusable_chain || f.chain.DataPath.empty() ? "" : platform::datamanager::UnsafeShareReason(f.chain.DataPath);
+  for (const std::string& problem : {platform::StationSettingProblem(), share}) {
     if (problem.empty()) continue;
     ShowRefusedSetting("", problem);
     return kExitUnusableSetting;
@@ -182,7 +177,7 @@ int RunProgram(Frame& f, const ProgramHooks& hooks) {
     f.console = f.owned_console.get();
   }
   try {
-    f.chain = runtime::ReadChain();
+    if (unusable_chain) std::rethrow_exception(unusable_chain);
     ProgramStartup(f);
   } catch (...) {
     return RefuseStart(f, hooks, ErrorNumberOf(std::current_exception()));

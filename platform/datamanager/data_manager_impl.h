@@ -83,6 +83,7 @@ struct DataManager::Impl {
              bool wait_for_hold = true);
   void ProveCaches(OpenFile& f);
   int LockWait(bool wait_for_hold) const;
+  bool FollowFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms, bool& index_replaced);
   bool AwaitReplacement(OpenFile& f);
   bool FollowReplacedFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms, bool& index_replaced);
   void CheckSameLayout(OpenFile& f);

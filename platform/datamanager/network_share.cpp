@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io/host_file.h"
+
 
 namespace platform::datamanager {
 namespace {
@@ -132,9 +134,13 @@ std::string UnsafeMountReason(const MountEntry& mount,
 }
 
 std::string UnsafeShareReason(const std::string& directory) {
+  io::Fd dir;
   struct stat st;
   MountEntry mount;
-  if (::stat(directory.c_str(), &st) != 0 || !FindMount(st.st_dev, mount)) return "";
+  // A local directory is no share: its mount is not looked up.
+  if (io::Open(directory, io::OpenMode::kRead, dir) != 0 || !io::OnNetworkFileSystem(dir.get()) ||
+      ::fstat(dir.get(), &st) != 0 || !FindMount(st.st_dev, mount))
+    return "";
   const std::string why = UnsafeMountReason(mount, [](const std::string& path) { return ReadWhole(path); });
   return why.empty() ? why : "The data directory " + directory + " is " + why;
 }

@@ -49,17 +49,9 @@ bool DataManager::Impl::Enter(OpenFile& f, LockMode mode, AccessScope& scope, in
   }
   for (int replays = 0;; ++replays) {
     bool index_replaced = false;
-    if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
+    if (!FollowFiles(f, mode, check_hold, wait_ms, index_replaced)) {
       status = kStatusFileHeld;
       return false;
-    }
-    ProveCaches(f);
-    if (check_hold && f.tree && AwaitReplacement(f)) {
-      if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) {
-        status = kStatusFileHeld;
-        return false;
-      }
-      ProveCaches(f);
     }
     // A header that changed may come from another file's index, renamed
     // over this one or copied over it in place.
@@ -150,6 +142,20 @@ bool DataManager::Impl::AwaitReplacement(OpenFile& f) {
     struct timespec pause {0, 20 * 1000 * 1000};
     ::nanosleep(&pause, nullptr);
   }
+  return true;
+}
+
+// The files as their names now show them, with the caches proved for what
+// they hold: those replaced under their names are followed, also when this
+// host's directory cache still shows the old ones (AwaitReplacement). False
+// when a new data file's lock cannot be had within wait_ms.
+bool DataManager::Impl::FollowFiles(OpenFile& f, LockMode mode, bool check_hold, int wait_ms,
+                                    bool& index_replaced) {
+  if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) return false;
+  ProveCaches(f);
+  if (!check_hold || !f.tree || !AwaitReplacement(f)) return true;
+  if (!FollowReplacedFiles(f, mode, check_hold, wait_ms, index_replaced)) return false;
+  ProveCaches(f);
   return true;
 }
 
